@@ -1,0 +1,179 @@
+#include "engine/scene.h"
+
+#include <climits>
+#include <cmath>
+#include <new>
+
+namespace {
+
+// Truncation toward zero made defined for every double: NaN gives 0, the rest saturates.
+int truncToInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return INT_MAX;
+    if (v <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+unsigned char byteOf(const Color& c, int k) { return k == 0 ? c.blue : (k == 1 ? c.green : c.red); }
+
+void setByte(Color* c, int k, unsigned char v) {
+    if (k == 0) c->blue = v;
+    else if (k == 1) c->green = v;
+    else c->red = v;
+}
+
+float intensityOf(const Light& l, int k) {
+    return k == 0 ? l.getBlue() : (k == 1 ? l.getGreen() : l.getRed());
+}
+
+// p + 0.1 d, the start of a secondary ray.
+Vec offsetPoint(const Vec& p, const Vec& d) {
+    Vec o;
+    o.set3(static_cast<float>(p.x + 0.1 * d.x), static_cast<float>(p.y + 0.1 * d.y),
+           static_cast<float>(p.z + 0.1 * d.z));
+    return o;
+}
+
+// v + 2 (projection of v onto n - v): v reflected about n.
+Vec reflect(const Vec& v, const Vec& n) { return v.add(v.project(n).sub(v).scale(2.0f)); }
+
+}  // namespace
+
+Scene::Scene(Color background, Light ambient) : background(background), ambient(ambient) {}
+
+void Scene::reset() {
+    objects.clear();
+    lights.clear();
+}
+
+void Scene::addObject(SceneObject* object) {
+    try {
+        objects.push_back(object);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void Scene::addLight(Light* light) {
+    try {
+        lights.push_back(light);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
+    // Set up the nearest-hit record and the one candidate record shared by every object.
+    Color colour = background;
+    float nearestT = 1e9f;
+    Vec hitPoint;
+    Vec normal;
+    float kA = 0.0f;
+    float kD = 0.0f;
+    float kS = 0.0f;
+
+    Vec candidatePoint;
+    Vec candidateNormal;
+    Color candidateColor = background;
+    float candidateT = 0.0f;
+    float candidateA = 0.0f;
+    float candidateD = 0.0f;
+    float candidateS = 0.0f;
+
+    dir.normalize();
+    *hit = false;
+
+    // Find the nearest hit; ties go to the earlier object. The candidate record is not reset
+    // between objects.
+    for (SceneObject* object : objects) {
+        if (!object->intersect(origin, dir, &candidatePoint, &candidateNormal, &candidateT,
+                               &candidateColor, &candidateA, &candidateD, &candidateS)) {
+            continue;
+        }
+        *hit = true;
+        if (candidateT < nearestT) {
+            colour = candidateColor;
+            kA = candidateA;
+            kD = candidateD;
+            kS = candidateS;
+            nearestT = candidateT;
+            hitPoint = candidatePoint;
+            normal = candidateNormal;
+        }
+    }
+
+    if (depth == -1) {
+        *result = colour;
+        return result;
+    }
+
+    Vec view;
+    view.set4(-dir.x, -dir.y, -dir.z, dir.w);
+    int acc[3] = {0, 0, 0};
+    // One flag for the whole call: a light that casts no shadow ray inherits what the
+    // previous light's shadow or mirror ray left in it.
+    bool inShadow = false;
+
+    if (!*hit) {
+        *result = colour;
+        return result;
+    }
+
+    // Each light shades the colour the lights before it left; the accumulators carry over.
+    for (Light* light : lights) {
+        const int c[3] = {colour.blue, colour.green, colour.red};
+        const Vec lightPos = light->getPosition();
+        Vec toLight;
+        toLight.set3(lightPos.x - hitPoint.x, lightPos.y - hitPoint.y, lightPos.z - hitPoint.z);
+        toLight.normalize();
+
+        float cosL = static_cast<float>(normal.dot(toLight));
+        const Vec reflectedLight = reflect(toLight, normal);
+        if (cosL < 0.0f) cosL = 0.0f;
+        const float spec = static_cast<float>(view.dot(reflectedLight));
+
+        // The ambient term sits inside the light loop: it is added once per light.
+        for (int k = 0; k < 3; ++k) {
+            acc[k] = truncToInt(static_cast<double>(intensityOf(ambient, k)) * c[k] * kA + acc[k]);
+        }
+
+        // Shadow rays have no distance limit: anything beyond the light shadows too.
+        if (cosL > 0.0f) {
+            Color scratch;
+            trace(&scratch, offsetPoint(hitPoint, toLight), toLight, &inShadow, -1);
+        }
+
+        if (!inShadow) {
+            if (cosL > 0.0f) {
+                for (int k = 0; k < 3; ++k) {
+                    acc[k] = truncToInt(static_cast<double>(intensityOf(*light, k)) * cosL * c[k] *
+                                            kD +
+                                        acc[k]);
+                }
+            }
+            if (spec > 0.0f) {
+                const float s = kS * 255.0f;
+                const double p = std::pow(static_cast<double>(spec), 16.0);
+                for (int k = 0; k < 3; ++k) {
+                    acc[k] = truncToInt(static_cast<double>(intensityOf(*light, k)) * s * p + acc[k]);
+                }
+            }
+            // The mirror ray is traced once per light, and it rewrites inShadow too.
+            if (kS > 0.0f && depth > 0) {
+                const Vec mirror = reflect(view, normal);
+                Color reflected;
+                trace(&reflected, offsetPoint(hitPoint, mirror), mirror, &inShadow, depth - 1);
+                for (int k = 0; k < 3; ++k) {
+                    acc[k] = truncToInt(static_cast<double>(byteOf(reflected, k)) * kS + acc[k]);
+                }
+            }
+        }
+
+        // Clamp above only; a negative sum keeps its low byte.
+        for (int k = 0; k < 3; ++k) {
+            if (acc[k] > 255) acc[k] = 255;
+            setByte(&colour, k, static_cast<unsigned char>(static_cast<unsigned>(acc[k]) & 0xFFu));
+        }
+    }
+
+    *result = colour;
+    return result;
+}

@@ -1,0 +1,34 @@
+// What a picture shows: the objects rays can hit, the point lights, a background colour and
+// an ambient light; and the recursive ray tracer.
+#ifndef QUARNEL_ENGINE_SCENE_H
+#define QUARNEL_ENGINE_SCENE_H
+
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/light.h"
+#include "engine/scene_object.h"
+#include "engine/vec.h"
+
+class Scene {
+public:
+    std::vector<SceneObject*> objects;  // not owned, in the order of adding
+    std::vector<Light*> lights;         // not owned, in the order of adding
+    Color background;                   // colour of a ray that hits nothing
+    Light ambient;                      // only its three intensities are used
+
+    Scene(Color background, Light ambient);
+
+    // Empties both lists; destroys nothing.
+    void reset();
+    void addObject(SceneObject* object);
+    void addLight(Light* light);
+
+    // Traces one ray and writes its colour to *result, which it returns. dir may have any
+    // non-zero length. *hit becomes true as soon as any object reports a hit. depth -1 is a
+    // shadow ray (nearest hit only, unshaded); otherwise the hit is shaded and a mirror ray is
+    // cast while depth > 0. Allocates nothing; changes nothing in the scene.
+    Color* trace(Color* result, Vec origin, Vec dir, bool* hit, int depth);
+};
+
+#endif
