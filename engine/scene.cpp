@@ -60,6 +60,23 @@ void Scene::addLight(Light* light) {
     }
 }
 
+// What a shadow ray traced with depth -1 sets its hit flag to. Its colour is never looked at,
+// so the search may stop at the first object that reports a hit.
+bool Scene::occluded(Vec origin, Vec dir) {
+    dir.normalize();
+    Vec point;
+    Vec normal;
+    Color color = background;
+    float t = 0.0f;
+    float a = 0.0f;
+    float d = 0.0f;
+    float s = 0.0f;
+    for (SceneObject* object : objects) {
+        if (object->intersect(origin, dir, &point, &normal, &t, &color, &a, &d, &s)) return true;
+    }
+    return false;
+}
+
 Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
     // Set up the nearest-hit record and the one candidate record shared by every object.
     Color colour = background;
@@ -136,10 +153,7 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
         }
 
         // Shadow rays have no distance limit: anything beyond the light shadows too.
-        if (cosL > 0.0f) {
-            Color scratch;
-            trace(&scratch, offsetPoint(hitPoint, toLight), toLight, &inShadow, -1);
-        }
+        if (cosL > 0.0f) inShadow = occluded(offsetPoint(hitPoint, toLight), toLight);
 
         if (!inShadow) {
             if (cosL > 0.0f) {

@@ -29,6 +29,9 @@ public:
     // shadow ray (nearest hit only, unshaded); otherwise the hit is shaded and a mirror ray is
     // cast while depth > 0. Allocates nothing; changes nothing in the scene.
     Color* trace(Color* result, Vec origin, Vec dir, bool* hit, int depth);
+
+private:
+    bool occluded(Vec origin, Vec dir);
 };
 
 #endif

@@ -6,9 +6,19 @@
 
 #include "engine/rgb_image.h"
 #include "platform/imaging/im.h"
-#include "temp_dir.h"
+#include "picture_fixtures.h"
 
 namespace {
+
+using picture_fixtures::readFile;
+using picture_fixtures::TempDir;
+using picture_fixtures::writeFile;
+
+std::string output(const std::string& command) {
+    std::string out;
+    picture_fixtures::runCommand(command, &out);
+    return out;
+}
 
 TEST(RgbImage, NullImageIsHandled) {
     rgbImageDestroy(nullptr);
@@ -54,7 +64,7 @@ TEST(RgbImage, SizesThatCannotBeAllocatedGiveNull) {
 
 // Reads the picture back with ImageMagick: "x,y: (r,g,b)" per pixel, y = 0 the top row.
 std::string pixelsByImageMagick(const std::string& file) {
-    return runCommand("/usr/bin/convert '" + file + "' -depth 8 txt:- 2>/dev/null | tail -n +2 | "
+    return output("/usr/bin/convert '" + file + "' -depth 8 txt:- 2>/dev/null | tail -n +2 | "
                       "sed -E 's/^([0-9]+,[0-9]+): \\(([0-9]+),([0-9]+),([0-9]+).*/\\1 \\2 \\3 \\4/'");
 }
 
@@ -64,8 +74,9 @@ TEST(SaveImageBmp, TwoByOneIsRedLeftBlueRight) {
     const unsigned char rgb[] = {255, 0, 0, 0, 0, 255};
     ASSERT_EQ(saveImageBmp(file.c_str(), 2, 1, rgb), IM_ERR_NONE);
     EXPECT_EQ(pixelsByImageMagick(file), "0,0 255 0 0\n1,0 0 0 255\n");
-    EXPECT_NE(runCommand("/usr/bin/identify -format '%z %m %wx%h' '" + file + "'").find("8 BMP 2x1"),
-              std::string::npos);
+    // 8 bits per channel, no alpha: 24 bits per pixel.
+    EXPECT_EQ(output("/usr/bin/identify -format '%z %[channels] %wx%h %m' '" + file + "'"),
+              "8 srgb 2x1 BMP3");
 }
 
 TEST(SaveImageBmp, FirstRowIsTheBottomRow) {
@@ -101,7 +112,7 @@ TEST(SaveImageBmp, UnwritableFolderReportsAndKeepsTheOldFile) {
     const int result = saveImageBmp(file.c_str(), 1, 1, rgb);
     chmod(sub.c_str(), 0755);
     EXPECT_NE(result, IM_ERR_NONE);
-    EXPECT_EQ(readFile(file), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_EQ(readFile(file), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
 TEST(SaveImageBmp, FailedWriteLeavesAnExistingFileIntact) {
@@ -115,7 +126,7 @@ TEST(SaveImageBmp, FailedWriteLeavesAnExistingFileIntact) {
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     // Nothing else was left in the folder.
-    EXPECT_EQ(runCommand("ls -A '" + dir.path() + "'"), "taken.bmp\n");
+    EXPECT_EQ(picture_fixtures::listFolder(dir.path()), std::vector<std::string>{"taken.bmp"});
 }
 
 }  // namespace
