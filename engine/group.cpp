@@ -12,37 +12,8 @@ Group::~Group() {
 
 bool Group::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                       Color* color, float* ambient, float* diffuse, float* specular) {
-    // One candidate record for the whole call, never reset between children: a child whose
-    // texture did not load reports the colour an earlier child left here, or white.
-    Vec candidatePoint;
-    Vec candidateNormal;
-    Color candidateColor;
-    float candidateT = 0.0f;
-    float candidateAmbient = 0.0f;
-    float candidateDiffuse = 0.0f;
-    float candidateSpecular = 0.0f;
-    float best = 1e9f;
-    bool taken = false;
-
-    for (SceneObject* child : children) {
-        if (!child->intersect(origin, dir, &candidatePoint, &candidateNormal, &candidateT,
-                              &candidateColor, &candidateAmbient, &candidateDiffuse,
-                              &candidateSpecular)) {
-            continue;
-        }
-        if (candidateT < best) {  // strictly nearer: ties keep the earlier child
-            best = candidateT;
-            *hitPoint = candidatePoint;
-            *normal = candidateNormal;
-            *t = candidateT;
-            *color = candidateColor;
-            *ambient = candidateAmbient;
-            *diffuse = candidateDiffuse;
-            *specular = candidateSpecular;
-            taken = true;
-        }
-    }
-    return taken;
+    return intersectChildren(origin, dir, hitPoint, normal, t, color, ambient, diffuse, specular,
+                             [](std::size_t) { return true; });
 }
 
 void Group::setPosition(const Vec& p) {

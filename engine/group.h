@@ -3,6 +3,7 @@
 #ifndef QUARNEL_ENGINE_GROUP_H
 #define QUARNEL_ENGINE_GROUP_H
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/scene_object.h"
@@ -28,6 +29,54 @@ public:
 
     // Takes ownership of child; a null child (an allocation that failed) is ignored.
     void append(SceneObject* child);
+
+protected:
+    // Group::intersect over the children for which take(index) holds; the caller vouches that
+    // every other child would miss (a miss leaves the shared record as it was, so skipping it
+    // changes nothing).
+    template <typename Take>
+    bool intersectChildren(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal,
+                           float* t, Color* color, float* ambient, float* diffuse,
+                           float* specular, Take take);
 };
+
+template <typename Take>
+bool Group::intersectChildren(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal,
+                              float* t, Color* color, float* ambient, float* diffuse,
+                              float* specular, Take take) {
+    // One candidate record for the whole call, never reset between children: a child whose
+    // texture did not load reports the colour an earlier child left here, or white.
+    Vec candidatePoint;
+    Vec candidateNormal;
+    Color candidateColor;
+    float candidateT = 0.0f;
+    float candidateAmbient = 0.0f;
+    float candidateDiffuse = 0.0f;
+    float candidateSpecular = 0.0f;
+    float best = 1e9f;
+    bool taken = false;
+
+    const std::size_t count = children.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!take(i)) continue;
+        if (!children[i]->intersect(origin, dir, &candidatePoint, &candidateNormal, &candidateT,
+                                    &candidateColor, &candidateAmbient, &candidateDiffuse,
+                                    &candidateSpecular)) {
+            continue;
+        }
+        if (candidateT < best) {  // strictly nearer: ties keep the earlier child
+            best = candidateT;
+            *hitPoint = candidatePoint;
+            *normal = candidateNormal;
+            *t = candidateT;
+            *color = candidateColor;
+            *ambient = candidateAmbient;
+            *diffuse = candidateDiffuse;
+            *specular = candidateSpecular;
+            taken = true;
+        }
+    }
+    return taken;
+}
 
 #endif

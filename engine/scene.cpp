@@ -1,5 +1,6 @@
 #include "engine/scene.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -37,7 +38,54 @@ Vec offsetPoint(const Vec& p, const Vec& d) {
 // v + 2 (projection of v onto n - v): v reflected about n.
 Vec reflect(const Vec& v, const Vec& n) { return v.add(v.project(n).sub(v).scale(2.0f)); }
 
+// 1 / d per axis, with a zero component turned into a huge step of the same sign so that the
+// slab arithmetic below stays finite.
+void inverseDirection(const Vec& d, float inv[3]) {
+    const float c[3] = {d.x, d.y, d.z};
+    for (int a = 0; a < 3; ++a) {
+        inv[a] = std::fabs(c[a]) > 1e-20f ? 1.0f / c[a] : std::copysign(1e30f, c[a]);
+    }
+}
+
 }  // namespace
+
+void Scene::beginFrame() {
+    frame.active = false;
+    const int n = static_cast<int>(objects.size());
+    if (n > kMaxFramed) return;  // too many to place: every object is tested
+    for (int i = 0; i < n; ++i) {
+        const SceneObject* o = objects[i];
+        frame.always[i] = !o->hasBounds;
+        if (!o->hasBounds) continue;
+        const float p[3] = {o->position.x, o->position.y, o->position.z};
+        for (int a = 0; a < 3; ++a) {
+            // The margin dwarfs the rounding of any intersection near the box.
+            const double margin =
+                1e-3 * (1.0 + std::fabs(p[a]) + std::fabs(o->boundsLow[a]) +
+                        std::fabs(o->boundsHigh[a]));
+            frame.low[a][i] = static_cast<float>(p[a] + static_cast<double>(o->boundsLow[a]) - margin);
+            frame.high[a][i] =
+                static_cast<float>(p[a] + static_cast<double>(o->boundsHigh[a]) + margin);
+        }
+    }
+    frame.count = n;
+    frame.active = true;
+}
+
+void Scene::endFrame() { frame.active = false; }
+
+bool Scene::mayHit(int i, const float o[3], const float inv[3]) const {
+    if (frame.always[i]) return true;
+    float near = 0.0f;  // hits count only ahead of the origin
+    float far = 3.0e38f;
+    for (int a = 0; a < 3; ++a) {
+        const float t1 = (frame.low[a][i] - o[a]) * inv[a];
+        const float t2 = (frame.high[a][i] - o[a]) * inv[a];
+        near = std::max(near, std::min(t1, t2));
+        far = std::min(far, std::max(t1, t2));
+    }
+    return near <= far;
+}
 
 Scene::Scene(Color background, Light ambient) : background(background), ambient(ambient) {}
 
@@ -64,6 +112,10 @@ void Scene::addLight(Light* light) {
 // so the search may stop at the first object that reports a hit.
 bool Scene::occluded(Vec origin, Vec dir) {
     dir.normalize();
+    const bool framed = frame.active && frame.count == static_cast<int>(objects.size());
+    const float o[3] = {origin.x, origin.y, origin.z};
+    float inv[3];
+    inverseDirection(dir, inv);
     Vec point;
     Vec normal;
     Color color = background;
@@ -71,8 +123,12 @@ bool Scene::occluded(Vec origin, Vec dir) {
     float a = 0.0f;
     float d = 0.0f;
     float s = 0.0f;
-    for (SceneObject* object : objects) {
-        if (object->intersect(origin, dir, &point, &normal, &t, &color, &a, &d, &s)) return true;
+    const int n = static_cast<int>(objects.size());
+    for (int i = 0; i < n; ++i) {
+        if (framed && !mayHit(i, o, inv)) continue;
+        if (objects[i]->intersect(origin, dir, &point, &normal, &t, &color, &a, &d, &s)) {
+            return true;
+        }
     }
     return false;
 }
@@ -99,8 +155,15 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
     *hit = false;
 
     // Find the nearest hit; ties go to the earlier object. The candidate record is not reset
-    // between objects.
-    for (SceneObject* object : objects) {
+    // between objects; an object passed over by its box would have missed and written nothing.
+    const bool framed = frame.active && frame.count == static_cast<int>(objects.size());
+    const float o[3] = {origin.x, origin.y, origin.z};
+    float inv[3];
+    inverseDirection(dir, inv);
+    const int n = static_cast<int>(objects.size());
+    for (int i = 0; i < n; ++i) {
+        if (framed && !mayHit(i, o, inv)) continue;
+        SceneObject* object = objects[i];
         if (!object->intersect(origin, dir, &candidatePoint, &candidateNormal, &candidateT,
                                &candidateColor, &candidateA, &candidateD, &candidateS)) {
             continue;
@@ -128,6 +191,9 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
     // One flag for the whole call: a light that casts no shadow ray inherits what the
     // previous light's shadow or mirror ray left in it.
     bool inShadow = false;
+    bool mirrorTraced = false;
+    bool mirrorHit = false;
+    Color mirrorColor;
 
     if (!*hit) {
         *result = colour;
@@ -170,13 +236,19 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
                     acc[k] = truncToInt(static_cast<double>(intensityOf(*light, k)) * s * p + acc[k]);
                 }
             }
-            // The mirror ray is traced once per light, and it rewrites inShadow too.
+            // The mirror term is added once per light, and its ray rewrites inShadow too. The
+            // ray is the same for every light, so it is traced once and its colour and hit
+            // flag are reused.
             if (kS > 0.0f && depth > 0) {
-                const Vec mirror = reflect(view, normal);
-                Color reflected;
-                trace(&reflected, offsetPoint(hitPoint, mirror), mirror, &inShadow, depth - 1);
+                if (!mirrorTraced) {
+                    const Vec mirror = reflect(view, normal);
+                    trace(&mirrorColor, offsetPoint(hitPoint, mirror), mirror, &mirrorHit,
+                          depth - 1);
+                    mirrorTraced = true;
+                }
+                inShadow = mirrorHit;
                 for (int k = 0; k < 3; ++k) {
-                    acc[k] = truncToInt(static_cast<double>(byteOf(reflected, k)) * kS + acc[k]);
+                    acc[k] = truncToInt(static_cast<double>(byteOf(mirrorColor, k)) * kS + acc[k]);
                 }
             }
         }

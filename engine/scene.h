@@ -30,8 +30,27 @@ public:
     // cast while depth > 0. Allocates nothing; changes nothing in the scene.
     Color* trace(Color* result, Vec origin, Vec dir, bool* hit, int depth);
 
+    // Between these two calls nothing in the scene moves (a camera brackets its pixel loop
+    // with them), so the objects' boxes can be placed once and rays tested against them
+    // first. Outside them every object is tested.
+    void beginFrame();
+    void endFrame();
+
 private:
+    static constexpr int kMaxFramed = 64;
+
+    struct Frame {
+        bool active = false;
+        int count = 0;
+        bool always[kMaxFramed];       // no box: test the object whatever the ray
+        float low[3][kMaxFramed];      // world boxes, widened by a margin
+        float high[3][kMaxFramed];
+    };
+    Frame frame;
+
     bool occluded(Vec origin, Vec dir);
+    // For ray origin o with direction inverse inv: may object i be hit?
+    bool mayHit(int i, const float o[3], const float inv[3]) const;
 };
 
 #endif

@@ -15,6 +15,13 @@ public:
     Vec axisZ;
     Matrix4 axisMatrix;   // rows axisX, axisY, axisZ, (0, 0, 0, 1); no translation
 
+    // An optional box, offset from position, holding every point at which this object can
+    // report a hit or write into the caller's record. A scene passes over an object whose box
+    // a ray does not meet; objects without one are always tested.
+    bool hasBounds = false;
+    float boundsLow[3] = {0.0f, 0.0f, 0.0f};
+    float boundsHigh[3] = {0.0f, 0.0f, 0.0f};
+
     // Copies the four vectors as given (w and len included) and builds axisMatrix.
     SceneObject(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ);
 
@@ -37,10 +44,28 @@ public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
+    void setBounds(float lowX, float lowY, float lowZ, float highX, float highY, float highZ) {
+        boundsLow[0] = lowX;
+        boundsLow[1] = lowY;
+        boundsLow[2] = lowZ;
+        boundsHigh[0] = highX;
+        boundsHigh[1] = highY;
+        boundsHigh[2] = highZ;
+        hasBounds = true;
+    }
+
     // A world point in the local frame: (p - position) as a row vector times axisMatrix.
     Vec toLocalPoint(const Vec& p) const { return axisMatrix.transform(p.sub(position)); }
     // A world direction in the local frame: (d.x, d.y, d.z, d.w) times axisMatrix.
     Vec toLocalDir(const Vec& d) const { return axisMatrix.transform(d); }
+
+    // True when the axes are exactly the world axes: the local frame is then a plain shift
+    // by position, since the matrix product adds nothing but zeros.
+    bool hasWorldAxes() const {
+        return axisX.x == 1.0f && axisX.y == 0.0f && axisX.z == 0.0f && axisY.x == 0.0f &&
+               axisY.y == 1.0f && axisY.z == 0.0f && axisZ.x == 0.0f && axisZ.y == 0.0f &&
+               axisZ.z == 1.0f;
+    }
 };
 
 #endif

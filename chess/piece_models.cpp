@@ -1,0 +1,230 @@
+#include "chess/piece_models.h"
+
+#include <cmath>
+#include <new>
+
+#include "chess/profiles.h"
+#include "engine/bounding_cylinder.h"
+#include "engine/box.h"
+#include "engine/cylinder.h"
+#include "engine/disc.h"
+#include "engine/sphere.h"
+
+namespace {
+
+// p + a X + b Y + c Z, each component summed in double precision: a point (w 1, len 0).
+Vec offset(const Vec& p, const Vec& x, const Vec& y, const Vec& z, double a, double b, double c) {
+    Vec r;
+    r.set3(static_cast<float>(p.x + a * x.x + b * y.x + c * z.x),
+           static_cast<float>(p.y + a * x.y + b * y.y + c * z.y),
+           static_cast<float>(p.z + a * x.z + b * y.z + c * z.z));
+    return r;
+}
+
+// v turned about the x axis by the angle whose cosine and sine are given: y and z both from
+// the unturned components; w kept, len cleared.
+Vec turnAboutX(const Vec& v, double cosA, double sinA) {
+    Vec r;
+    r.set4(v.x, static_cast<float>(v.y * cosA - v.z * sinA),
+           static_cast<float>(v.y * sinA + v.z * cosA), v.w);
+    return r;
+}
+
+// The knight's head leans forward by pi/6.
+const float headTilt = 0.5235988f;
+
+// The first five parts of the lower body: foot disc, foot cylinder, foot top, sine body and
+// the disc on top of the body.
+void appendFootAndBody(Group* group, const Vec& p, const Vec& x, const Vec& y, const Vec& z,
+                       float r, float foot, float body, ColorMaterial* material) {
+    const float top = static_cast<float>(static_cast<double>(foot) + body);
+    group->append(new (std::nothrow) Disc(p, x, y, z, r, material));
+    group->append(new (std::nothrow) Cylinder(p, x, y, z, r, foot, material));
+    const Vec footTop = offset(p, x, y, z, 0, 0, foot);
+    group->append(new (std::nothrow) Disc(footTop, x, y, z, r, material));
+    group->append(new (std::nothrow) SineRevolution(footTop, x, y, z, static_cast<float>(0.75 * r),
+                                                    r, body, material));
+    group->append(new (std::nothrow) Disc(offset(p, x, y, z, 0, 0, top), x, y, z,
+                                          static_cast<float>(0.85 * r), material));
+}
+
+}  // namespace
+
+CompositePart::CompositePart(const Vec& position, const Vec& axisX, const Vec& axisY,
+                             const Vec& axisZ, float r, float foot, float body, float neck,
+                             ColorMaterial* material)
+    : Group(position, axisX, axisY, axisZ), material(material) {
+    appendFootAndBody(this, position, axisX, axisY, axisZ, r, foot, body, material);
+    const Vec bodyTop =
+        offset(position, axisX, axisY, axisZ, 0, 0, static_cast<double>(foot) + body);
+    append(new (std::nothrow)
+               RootRevolution(bodyTop, axisX, axisY, axisZ, static_cast<float>(0.85 * r),
+                              static_cast<float>(0.25 * r), neck, material));
+}
+
+PieceModel::PieceModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
+                       ColorMaterial* material, float boundingRadius, float boundingHeight)
+    : Group(position, axisX, axisY, axisZ),
+      material(material),
+      boundingRadius(boundingRadius),
+      boundingHeight(boundingHeight),
+      worldAxes(hasWorldAxes()) {
+    // Every part lies within half a unit of the bounding cylinder (the knight's head corners
+    // reach 2.6 against its 2.5) and between the foot and the top.
+    if (worldAxes) {
+        const float r = boundingRadius + 0.5f;
+        setBounds(-r, -r, -0.5f, r, r, boundingHeight + 0.5f);
+    }
+}
+
+namespace {
+
+// A quick, conservative form of the bounding cylinder's first two tests, for a ray already in
+// the local frame: true only for a ray whose line passes clearly farther than the radius from
+// the axis, or that starts clearly outside and runs away. The margin dwarfs the rounding of
+// the exact test, so no ray that test would let through is turned away here.
+bool clearlyBeside(const Vec& o, const Vec& d, float radius) {
+    const double reach = radius + 1e-3 * (1.0 + std::fabs(o.x) + std::fabs(o.y));
+    const double across = static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y;
+    const double cross = static_cast<double>(o.x) * d.y - static_cast<double>(o.y) * d.x;
+    if (cross * cross > reach * reach * across) return true;
+    const double along = static_cast<double>(o.x) * d.x + static_cast<double>(o.y) * d.y;
+    return along > 0.0 &&
+           static_cast<double>(o.x) * o.x + static_cast<double>(o.y) * o.y > reach * reach;
+}
+
+}  // namespace
+
+bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
+                           Color* color, float* ambient, float* diffuse, float* specular) {
+    // Turn away rays that pass beside the piece before any part is tested. The parts are
+    // then tested in world terms, each through its own frame.
+    Vec localOrigin;
+    Vec localDir;
+    if (worldAxes) {
+        localOrigin = origin.sub(position);
+        if (clearlyBeside(localOrigin, dir, boundingRadius)) return false;
+        localDir = dir;
+        localDir.len = 0.0f;
+    } else {
+        localOrigin = toLocalPoint(origin);
+        localDir = toLocalDir(dir);
+    }
+    if (!boundingCylinderTest(boundingRadius, boundingHeight, localOrigin, localDir)) {
+        return false;
+    }
+    return Group::intersect(origin, dir, hitPoint, normal, t, color, ambient, diffuse,
+                            specular);
+}
+
+PawnModel::PawnModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
+                     ColorMaterial* material)
+    : PieceModel(position, axisX, axisY, axisZ, material, 1.8f, 6.0f) {
+    const Vec& p = position;
+    append(new (std::nothrow)
+               CompositePart(p, axisX, axisY, axisZ, 1.6f, 0.5f, 1.0f, 2.5f, material));
+    // The head sphere reaches down into the top of the neck.
+    append(new (std::nothrow) Sphere(offset(p, axisX, axisY, axisZ, 0, 0, 4.7f), axisX, axisY,
+                                     axisZ, 0.9f, material));
+}
+
+KnightModel::KnightModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
+                         ColorMaterial* material)
+    : PieceModel(position, axisX, axisY, axisZ, material, 2.5f, 6.5f) {
+    const Vec& p = position;
+    const Vec& x = axisX;
+    const Vec& y = axisY;
+    const Vec& z = axisZ;
+    // The lower body without its neck, as direct children.
+    appendFootAndBody(this, p, x, y, z, 1.8f, 0.5f, 1.0f, material);
+    append(new (std::nothrow)
+               Box(offset(p, x, y, z, 0, 0, 3.5f), x, y, z, 0.5f, 1.0f, 2.5f, material));
+    append(new (std::nothrow)
+               Sphere(offset(p, x, y, z, 0.5f, 0.5f, 5.3f), x, y, z, 0.3f, material));
+    append(new (std::nothrow)
+               Sphere(offset(p, x, y, z, -0.5f, 0.5f, 5.3f), x, y, z, 0.3f, material));
+    // The head box alone has axes of its own: axisY and axisZ turned about the x axis. Its
+    // outer corners stick out of the bounding cylinder, which is not widened for them.
+    const double cosA = std::cos(static_cast<double>(headTilt));
+    const double sinA = std::sin(static_cast<double>(headTilt));
+    append(new (std::nothrow) Box(offset(p, x, y, z, 0, 0.7f, 4.8f), x, turnAboutX(y, cosA, sinA),
+                                  turnAboutX(z, cosA, sinA), 0.5f, 1.8f, 0.6f, material));
+}
+
+BishopModel::BishopModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
+                         ColorMaterial* material)
+    : PieceModel(position, axisX, axisY, axisZ, material, 1.8f, 7.0f) {
+    const Vec& p = position;
+    const Vec& x = axisX;
+    const Vec& y = axisY;
+    const Vec& z = axisZ;
+    append(new (std::nothrow) CompositePart(p, x, y, z, 1.8f, 0.5f, 1.0f, 3.0f, material));
+    append(new (std::nothrow) ParabolaRevolution(offset(p, x, y, z, 0, 0, 4.5f), x, y, z, 1.2f,
+                                                 0.75f, 0.5f, material));
+    append(new (std::nothrow) ParabolaRevolution(offset(p, x, y, z, 0, 0, 5.0f), x, y, z, 1.1f,
+                                                 0.75f, 1.3f, material));
+    append(new (std::nothrow) ConeRevolution(offset(p, x, y, z, 0, 0, 6.3f), x, y, z, 0.75f, 0.0f,
+                                             0.65f, material));
+}
+
+RookModel::RookModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
+                     ColorMaterial* material)
+    : PieceModel(position, axisX, axisY, axisZ, material, 1.8f, 6.5f) {
+    const Vec& p = position;
+    const Vec& x = axisX;
+    const Vec& y = axisY;
+    const Vec& z = axisZ;
+    append(new (std::nothrow) CompositePart(p, x, y, z, 1.8f, 0.5f, 1.0f, 3.5f, material));
+    // The tower: an open cylinder closed by a disc at either end.
+    append(new (std::nothrow) Disc(offset(p, x, y, z, 0, 0, 5.0f), x, y, z, 1.2f, material));
+    append(new (std::nothrow)
+               Cylinder(offset(p, x, y, z, 0, 0, 5.0f), x, y, z, 1.2f, 1.0f, material));
+    append(new (std::nothrow) Disc(offset(p, x, y, z, 0, 0, 6.0f), x, y, z, 1.2f, material));
+    append(new (std::nothrow)
+               Box(offset(p, x, y, z, 0.9f, 0, 6.15f), x, y, z, 0.3f, 0.3f, 0.15f, material));
+    append(new (std::nothrow)
+               Box(offset(p, x, y, z, -0.9f, 0, 6.15f), x, y, z, 0.3f, 0.3f, 0.15f, material));
+    append(new (std::nothrow)
+               Box(offset(p, x, y, z, 0, 0.9f, 6.15f), x, y, z, 0.3f, 0.3f, 0.15f, material));
+    append(new (std::nothrow)
+               Box(offset(p, x, y, z, 0, -0.9f, 6.15f), x, y, z, 0.3f, 0.3f, 0.15f, material));
+}
+
+QueenModel::QueenModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
+                       ColorMaterial* material)
+    : PieceModel(position, axisX, axisY, axisZ, material, 1.8f, 8.0f) {
+    const Vec& p = position;
+    const Vec& x = axisX;
+    const Vec& y = axisY;
+    const Vec& z = axisZ;
+    append(new (std::nothrow) CompositePart(p, x, y, z, 1.8f, 0.5f, 1.0f, 4.0f, material));
+    append(new (std::nothrow) ParabolaRevolution(offset(p, x, y, z, 0, 0, 5.5f), x, y, z, 0.9f,
+                                                 0.7f, 0.3f, material));
+    // The crown starts half a unit inside the widening cone below it.
+    append(new (std::nothrow)
+               ConeRevolution(offset(p, x, y, z, 0, 0, 5.8f), x, y, z, 0.7f, 0.9f, 1.0f, material));
+    append(new (std::nothrow) ParabolaRevolution(offset(p, x, y, z, 0, 0, 6.3f), x, y, z, 0.9f,
+                                                 0.0f, 1.0f, material));
+    append(new (std::nothrow) Sphere(offset(p, x, y, z, 0, 0, 7.3f), x, y, z, 0.3f, material));
+}
+
+KingModel::KingModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
+                     ColorMaterial* material)
+    : PieceModel(position, axisX, axisY, axisZ, material, 1.8f, 8.5f) {
+    const Vec& p = position;
+    const Vec& x = axisX;
+    const Vec& y = axisY;
+    const Vec& z = axisZ;
+    append(new (std::nothrow) CompositePart(p, x, y, z, 1.8f, 0.5f, 1.0f, 4.0f, material));
+    append(new (std::nothrow) ParabolaRevolution(offset(p, x, y, z, 0, 0, 5.5f), x, y, z, 1.0f,
+                                                 0.8f, 0.3f, material));
+    // The crown starts half a unit inside the widening cone below it.
+    append(new (std::nothrow)
+               ConeRevolution(offset(p, x, y, z, 0, 0, 5.8f), x, y, z, 0.8f, 1.0f, 1.0f, material));
+    append(new (std::nothrow) ParabolaRevolution(offset(p, x, y, z, 0, 0, 6.3f), x, y, z, 1.0f,
+                                                 0.0f, 1.0f, material));
+    append(new (std::nothrow)
+               Box(offset(p, x, y, z, 0, 0, 7.3f), x, y, z, 0.3f, 0.3f, 0.9f, material));
+    append(new (std::nothrow)
+               Box(offset(p, x, y, z, 0, 0, 7.7f), x, y, z, 0.3f, 0.6f, 0.2f, material));
+}
