@@ -47,6 +47,28 @@ void inverseDirection(const Vec& d, float inv[3]) {
     }
 }
 
+// The highlight factor (the cosine to the power 16) as std::pow gives it, for a light of weight s
+// over the accumulators acc. Four squarings differ from pow by a few units in the last place
+// at most, so their result serves wherever it cannot move a sum across a whole number; only
+// then is pow itself called.
+double specularPower(float spec, float s, const Light& light, const int acc[3]) {
+    const double x2 = static_cast<double>(spec) * spec;
+    const double x4 = x2 * x2;
+    const double x8 = x4 * x4;
+    const double p = x8 * x8;
+    if (!std::isfinite(p)) return std::pow(static_cast<double>(spec), 16.0);
+    for (int k = 0; k < 3; ++k) {
+        const double scale = static_cast<double>(intensityOf(light, k)) * s;
+        const double v = scale * p + acc[k];
+        const double slack = 1e-12 * (std::fabs(scale) * p + std::fabs(v)) + 1e-300;
+        if (!std::isfinite(v) || std::floor(v + slack) != std::floor(v - slack) ||
+            std::ceil(v + slack) != std::ceil(v - slack)) {
+            return std::pow(static_cast<double>(spec), 16.0);
+        }
+    }
+    return p;
+}
+
 }  // namespace
 
 void Scene::beginFrame() {
@@ -55,7 +77,7 @@ void Scene::beginFrame() {
     if (n > kMaxFramed) return;  // too many to place: every object is tested
     for (int i = 0; i < n; ++i) {
         const SceneObject* o = objects[i];
-        frame.always[i] = !o->hasBounds;
+        frame.always[i] = o->hasBounds ? 0 : 1;
         if (!o->hasBounds) continue;
         const float p[3] = {o->position.x, o->position.y, o->position.z};
         for (int a = 0; a < 3; ++a) {
@@ -74,17 +96,29 @@ void Scene::beginFrame() {
 
 void Scene::endFrame() { frame.active = false; }
 
-bool Scene::mayHit(int i, const float o[3], const float inv[3]) const {
-    if (frame.always[i]) return true;
-    float near = 0.0f;  // hits count only ahead of the origin
-    float far = 3.0e38f;
-    for (int a = 0; a < 3; ++a) {
-        const float t1 = (frame.low[a][i] - o[a]) * inv[a];
-        const float t2 = (frame.high[a][i] - o[a]) * inv[a];
-        near = std::max(near, std::min(t1, t2));
-        far = std::min(far, std::max(t1, t2));
+int Scene::markCandidates(const Vec& origin, const Vec& dir, unsigned char* take) const {
+    const int n = static_cast<int>(objects.size());
+    if (!frame.active || frame.count != n) return 0;
+    float inv[3];
+    inverseDirection(dir, inv);
+    const float ox = origin.x, oy = origin.y, oz = origin.z;
+    const float ix = inv[0], iy = inv[1], iz = inv[2];
+    // One pass over all boxes, written so that the compiler can do several at a time.
+    for (int i = 0; i < n; ++i) {
+        const float ax = (frame.low[0][i] - ox) * ix, bx = (frame.high[0][i] - ox) * ix;
+        const float ay = (frame.low[1][i] - oy) * iy, by = (frame.high[1][i] - oy) * iy;
+        const float az = (frame.low[2][i] - oz) * iz, bz = (frame.high[2][i] - oz) * iz;
+        const float nx = ax < bx ? ax : bx, fx = ax < bx ? bx : ax;
+        const float ny = ay < by ? ay : by, fy = ay < by ? by : ay;
+        const float nz = az < bz ? az : bz, fz = az < bz ? bz : az;
+        float near = nx > ny ? nx : ny;
+        near = near > nz ? near : nz;
+        near = near > 0.0f ? near : 0.0f;  // hits count only ahead of the origin
+        float far = fx < fy ? fx : fy;
+        far = far < fz ? far : fz;
+        take[i] = static_cast<unsigned char>((near <= far) | frame.always[i]);
     }
-    return near <= far;
+    return n;
 }
 
 Scene::Scene(Color background, Light ambient) : background(background), ambient(ambient) {}
@@ -112,10 +146,8 @@ void Scene::addLight(Light* light) {
 // so the search may stop at the first object that reports a hit.
 bool Scene::occluded(Vec origin, Vec dir) {
     dir.normalize();
-    const bool framed = frame.active && frame.count == static_cast<int>(objects.size());
-    const float o[3] = {origin.x, origin.y, origin.z};
-    float inv[3];
-    inverseDirection(dir, inv);
+    unsigned char take[kMaxFramed];
+    const int marked = markCandidates(origin, dir, take);
     Vec point;
     Vec normal;
     Color color = background;
@@ -125,7 +157,7 @@ bool Scene::occluded(Vec origin, Vec dir) {
     float s = 0.0f;
     const int n = static_cast<int>(objects.size());
     for (int i = 0; i < n; ++i) {
-        if (framed && !mayHit(i, o, inv)) continue;
+        if (i < marked && !take[i]) continue;
         if (objects[i]->intersect(origin, dir, &point, &normal, &t, &color, &a, &d, &s)) {
             return true;
         }
@@ -156,13 +188,11 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
 
     // Find the nearest hit; ties go to the earlier object. The candidate record is not reset
     // between objects; an object passed over by its box would have missed and written nothing.
-    const bool framed = frame.active && frame.count == static_cast<int>(objects.size());
-    const float o[3] = {origin.x, origin.y, origin.z};
-    float inv[3];
-    inverseDirection(dir, inv);
+    unsigned char take[kMaxFramed];
+    const int marked = markCandidates(origin, dir, take);
     const int n = static_cast<int>(objects.size());
     for (int i = 0; i < n; ++i) {
-        if (framed && !mayHit(i, o, inv)) continue;
+        if (i < marked && !take[i]) continue;
         SceneObject* object = objects[i];
         if (!object->intersect(origin, dir, &candidatePoint, &candidateNormal, &candidateT,
                                &candidateColor, &candidateA, &candidateD, &candidateS)) {
@@ -231,7 +261,7 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
             }
             if (spec > 0.0f) {
                 const float s = kS * 255.0f;
-                const double p = std::pow(static_cast<double>(spec), 16.0);
+                const double p = specularPower(spec, s, *light, acc);
                 for (int k = 0; k < 3; ++k) {
                     acc[k] = truncToInt(static_cast<double>(intensityOf(*light, k)) * s * p + acc[k]);
                 }

@@ -42,15 +42,16 @@ private:
     struct Frame {
         bool active = false;
         int count = 0;
-        bool always[kMaxFramed];       // no box: test the object whatever the ray
+        unsigned char always[kMaxFramed];  // no box: test the object whatever the ray
         float low[3][kMaxFramed];      // world boxes, widened by a margin
         float high[3][kMaxFramed];
     };
     Frame frame;
 
     bool occluded(Vec origin, Vec dir);
-    // For ray origin o with direction inverse inv: may object i be hit?
-    bool mayHit(int i, const float o[3], const float inv[3]) const;
+    // Sets take[i] for every object the ray may hit (all of them outside a frame) and returns
+    // how many entries it set; objects from that index on are always tested.
+    int markCandidates(const Vec& origin, const Vec& dir, unsigned char* take) const;
 };
 
 #endif
