@@ -17,37 +17,12 @@
 #include "engine/light.h"
 #include "engine/stereo_camera.h"
 #include "platform/imaging/im_chooser.h"
+#include "tests/chess/chess_request.h"
 
 namespace {
 
 const int width = 480;
 const int height = 240;
-
-// What a request builds before its first step, without the driver: the tests' replay.
-class Request {
-  public:
-    Light first{Vec(-10.0f, 20.0f, 30.0f), 0.8f, 0.8f, 0.8f};
-    Light second{Vec(10.0f, -20.0f, 20.0f), 0.8f, 0.8f, 0.8f};
-
-    Request() {
-        for (float y = -14.0f; y <= 14.0f; y += 4.0f) {
-            pawnModels.push_back(
-                new PawnModel(Vec(10.0f, y, 0.1f), axisX, axisY, axisZ, &darkPieceMaterial));
-            pawnModels.push_back(
-                new PawnModel(Vec(-10.0f, y, 0.1f), axisX, axisY, axisZ, &whitePieceMaterial));
-        }
-        resetOfficers();
-        chessScene.reset();
-        buildMoveList(&moveList);
-        chessScene.addLight(&first);
-        chessScene.addLight(&second);
-    }
-    ~Request() {
-        chessScene.reset();
-        for (SceneObject* pawn : pawnModels) delete pawn;
-        pawnModels.clear();
-    }
-};
 
 // The dialogs' defaults: eye (-45, -45, 10), look-at point (0, 0, 0), eye distance 2.
 void BM_StillRequest(benchmark::State& state) {
@@ -61,18 +36,13 @@ BENCHMARK(BM_StillRequest)->Unit(benchmark::kMillisecond);
 // k + 1 (k = 0, the first frame, and k = 200, mid-game with the bishops out).
 void BM_VideoFrame(benchmark::State& state) {
     const int frame = static_cast<int>(state.range(0));
-    Request request;
-    StereoCamera camera(&chessScene, Vec(0, 0, 0), 2.0f, Vec(0, 0, 0), Vec(0, 0, 1), 0.5236f, 2.0f);
+    ChessRequest request;
+    StereoCamera camera = requestCamera(Vec(0, 0, 0), 2.0f, Vec(0, 0, 0));
     ChessGame game;
     for (int k = 0; k <= frame; ++k) game.step();
     std::vector<unsigned char> picture(static_cast<std::size_t>(width) * height * 3);
     for (auto _ : state) {
-        const float a = static_cast<float>(frame * 6.2832 / 300.0);
-        const Vec eye(static_cast<float>(45.0 * std::cos(static_cast<double>(a))),
-                      static_cast<float>(45.0 * std::sin(static_cast<double>(a))), 10.0f);
-        camera.setEye(eye);
-        camera.setLookAt(
-            Vec(static_cast<float>(-10000.0 * eye.x), static_cast<float>(-10000.0 * eye.y), 0.0f));
+        orbitCamera(camera, frame);
         camera.renderAnaglyph(picture.data(), width, height);
         benchmark::DoNotOptimize(picture.data());
     }
@@ -81,7 +51,7 @@ BENCHMARK(BM_VideoFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // Primary rays (with their shadow and mirror rays) through the still's scene, one eye.
 void BM_PrimaryRays(benchmark::State& state) {
-    Request request;
+    ChessRequest request;
     ChessGame game;
     for (int k = 0; k < 60; ++k) game.step();
     Camera camera(&chessScene, Vec(-45, -45, 10), Vec(0, 0, 0), Vec(0, 0, 1), 0.5236f, 2.0f);
