@@ -1,5 +1,6 @@
 #include "engine/box.h"
 
+#include <algorithm>
 #include <cmath>
 
 Box::Box(const Vec& centre, const Vec& axisX, const Vec& axisY, const Vec& axisZ, float halfX,
@@ -8,7 +9,12 @@ Box::Box(const Vec& centre, const Vec& axisX, const Vec& axisY, const Vec& axisZ
       material(material),
       halfX(halfX),
       halfY(halfY),
-      halfZ(halfZ) {}
+      halfZ(halfZ) {
+    if (hasWorldAxes()) {
+        const float x = std::fabs(halfX), y = std::fabs(halfY), z = std::fabs(halfZ);
+        setBounds(-x, -y, -z, x, y, z);
+    }
+}
 
 bool Box::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                     Color* color, float* ambient, float* diffuse, float* specular) {

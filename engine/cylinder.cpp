@@ -1,5 +1,6 @@
 #include "engine/cylinder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,7 +20,13 @@ Cylinder::Cylinder(const Vec& baseCentre, const Vec& axisX, const Vec& axisY, co
     : SceneObject(baseCentre, axisX, axisY, axisZ),
       radius(radius),
       height(height),
-      material(material) {}
+      material(material) {
+    // With the world axes the side stands on its base centre and rises by height.
+    if (hasWorldAxes()) {
+        const float r = std::fabs(radius);
+        setBounds(-r, -r, std::min(0.0f, height), r, r, std::max(0.0f, height));
+    }
+}
 
 bool Cylinder::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                          Color* color, float* ambient, float* diffuse, float* specular) {

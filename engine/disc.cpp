@@ -1,8 +1,17 @@
 #include "engine/disc.h"
 
+#include <algorithm>
+#include <cmath>
+
 Disc::Disc(const Vec& centre, const Vec& axisX, const Vec& axisY, const Vec& axisZ, float radius,
            ColorMaterial* material)
-    : SceneObject(centre, axisX, axisY, axisZ), radius(radius), material(material) {}
+    : SceneObject(centre, axisX, axisY, axisZ), radius(radius), material(material) {
+    // With the world axes the disc lies flat in the plane of its centre.
+    if (hasWorldAxes()) {
+        const float r = std::fabs(radius);
+        setBounds(-r, -r, 0.0f, r, r, 0.0f);
+    }
+}
 
 bool Disc::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                      Color* color, float* ambient, float* diffuse, float* specular) {

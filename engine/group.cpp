@@ -12,8 +12,10 @@ Group::~Group() {
 
 bool Group::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                       Color* color, float* ambient, float* diffuse, float* specular) {
+    // A child whose box the ray clearly passes by would miss and write nothing: skip it.
+    const RayBoxTest ray(origin, dir);
     return intersectChildren(origin, dir, hitPoint, normal, t, color, ambient, diffuse, specular,
-                             [](std::size_t) { return true; });
+                             [&](std::size_t i) { return ray.mayMeet(*children[i]); });
 }
 
 void Group::setPosition(const Vec& p) {

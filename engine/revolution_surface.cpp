@@ -82,16 +82,16 @@ void RevolutionSurface::translate(float dx, float dy, float dz) {
 bool RevolutionSurface::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal,
                                   float* t, Color* color, float* ambient, float* diffuse,
                                   float* specular) {
-    // With the axis upright, a ray whose line passes clearly outside the bounding cylinder
-    // fails the first test of the local search; it is seen here without the matrices. The
-    // shift is the one the matrices hold, and the margin dwarfs the test's rounding.
+    // With the axis upright the surface lies in a box about the point the matrices were
+    // built on; a ray that clearly passes by that box misses, seen without the matrices.
     if (axisZ.x == 0.0f && axisZ.y == 0.0f && axisZ.z == 1.0f) {
-        const double ox = static_cast<double>(origin.x) + toLocalTranslation.at(3, 0);
-        const double oy = static_cast<double>(origin.y) + toLocalTranslation.at(3, 1);
-        const double reach = boundingRadius + 1e-3 * (1.0 + std::fabs(ox) + std::fabs(oy));
-        const double across = static_cast<double>(dir.x) * dir.x + static_cast<double>(dir.y) * dir.y;
-        const double cross = ox * dir.y - oy * dir.x;
-        if (cross * cross > reach * reach * across) return false;
+        const double cx = -static_cast<double>(toLocalTranslation.at(3, 0));
+        const double cy = -static_cast<double>(toLocalTranslation.at(3, 1));
+        const double cz = -static_cast<double>(toLocalTranslation.at(3, 2));
+        const double r = boundingRadius;
+        const double low[3] = {cx - r, cy - r, cz + zMin};
+        const double high[3] = {cx + r, cy + r, cz + zMax};
+        if (rayClearlyMissesBox(origin, dir, low, high)) return false;
     }
     const Vec o = toLocalRotation.transform(toLocalTranslation.transform(origin));
     const Vec d = toLocalRotation.transform(dir);

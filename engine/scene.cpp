@@ -47,28 +47,6 @@ void inverseDirection(const Vec& d, float inv[3]) {
     }
 }
 
-// The highlight factor (the cosine to the power 16) as std::pow gives it, for a light of weight s
-// over the accumulators acc. Four squarings differ from pow by a few units in the last place
-// at most, so their result serves wherever it cannot move a sum across a whole number; only
-// then is pow itself called.
-double specularPower(float spec, float s, const Light& light, const int acc[3]) {
-    const double x2 = static_cast<double>(spec) * spec;
-    const double x4 = x2 * x2;
-    const double x8 = x4 * x4;
-    const double p = x8 * x8;
-    if (!std::isfinite(p)) return std::pow(static_cast<double>(spec), 16.0);
-    for (int k = 0; k < 3; ++k) {
-        const double scale = static_cast<double>(intensityOf(light, k)) * s;
-        const double v = scale * p + acc[k];
-        const double slack = 1e-12 * (std::fabs(scale) * p + std::fabs(v)) + 1e-300;
-        if (!std::isfinite(v) || std::floor(v + slack) != std::floor(v - slack) ||
-            std::ceil(v + slack) != std::ceil(v - slack)) {
-            return std::pow(static_cast<double>(spec), 16.0);
-        }
-    }
-    return p;
-}
-
 }  // namespace
 
 void Scene::beginFrame() {
@@ -261,7 +239,7 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
             }
             if (spec > 0.0f) {
                 const float s = kS * 255.0f;
-                const double p = specularPower(spec, s, *light, acc);
+                const double p = std::pow(static_cast<double>(spec), 16.0);
                 for (int k = 0; k < 3; ++k) {
                     acc[k] = truncToInt(static_cast<double>(intensityOf(*light, k)) * s * p + acc[k]);
                 }

@@ -3,9 +3,53 @@
 #ifndef QUARNEL_ENGINE_SCENE_OBJECT_H
 #define QUARNEL_ENGINE_SCENE_OBJECT_H
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/color.h"
 #include "engine/matrix4.h"
 #include "engine/vec.h"
+
+// True when the ray origin + t dir (t >= 0) clearly passes by the box low .. high: the margin
+// dwarfs the rounding of any exact test against a solid inside the box, so such a test would
+// miss too. A ray that is not a number is never passed by.
+inline bool rayClearlyMissesBox(const Vec& origin, const Vec& dir, const double low[3],
+                                const double high[3]) {
+    const double o[3] = {origin.x, origin.y, origin.z};
+    const double d[3] = {dir.x, dir.y, dir.z};
+    double near = 0.0;
+    double far = 1e300;
+    for (int a = 0; a < 3; ++a) {
+        const double m = 1e-3 * (1.0 + std::fabs(o[a]) + std::fabs(low[a]) + std::fabs(high[a]));
+        const double lo = low[a] - m;
+        const double hi = high[a] + m;
+        if (d[a] == 0.0) {
+            if (o[a] < lo || o[a] > hi) return true;
+            continue;
+        }
+        const double t1 = (lo - o[a]) / d[a];
+        const double t2 = (hi - o[a]) / d[a];
+        near = std::max(near, std::min(t1, t2));
+        far = std::min(far, std::max(t1, t2));
+    }
+    return near > far;
+}
+
+class SceneObject;
+
+// One ray, made ready to be tested against many boxes: the same answer as
+// rayClearlyMissesBox, with the divisions done once.
+class RayBoxTest {
+public:
+    RayBoxTest(const Vec& origin, const Vec& dir);
+    // False only when the ray clearly passes by the object's box; true without a box.
+    inline bool mayMeet(const SceneObject& object) const;
+
+private:
+    double o[3];
+    double inv[3];  // 1 / d per axis; unused where the direction has no component
+    bool level[3];  // the direction has no component along this axis
+};
 
 class SceneObject {
 public:
@@ -67,5 +111,35 @@ public:
                axisZ.z == 1.0f;
     }
 };
+
+inline RayBoxTest::RayBoxTest(const Vec& origin, const Vec& dir)
+    : o{origin.x, origin.y, origin.z} {
+    const double d[3] = {dir.x, dir.y, dir.z};
+    for (int a = 0; a < 3; ++a) {
+        level[a] = d[a] == 0.0;
+        inv[a] = level[a] ? 0.0 : 1.0 / d[a];
+    }
+}
+
+inline bool RayBoxTest::mayMeet(const SceneObject& object) const {
+    if (!object.hasBounds) return true;
+    const float p[3] = {object.position.x, object.position.y, object.position.z};
+    double near = 0.0;
+    double far = 1e300;
+    for (int a = 0; a < 3; ++a) {
+        const double low = static_cast<double>(p[a]) + object.boundsLow[a];
+        const double high = static_cast<double>(p[a]) + object.boundsHigh[a];
+        const double m = 1e-3 * (1.0 + std::fabs(o[a]) + std::fabs(low) + std::fabs(high));
+        if (level[a]) {
+            if (o[a] < low - m || o[a] > high + m) return false;
+            continue;
+        }
+        const double t1 = (low - m - o[a]) * inv[a];
+        const double t2 = (high + m - o[a]) * inv[a];
+        near = std::max(near, std::min(t1, t2));
+        far = std::min(far, std::max(t1, t2));
+    }
+    return !(near > far);
+}
 
 #endif

@@ -1,10 +1,15 @@
 #include "engine/sphere.h"
 
+#include <algorithm>
 #include <cmath>
 
 Sphere::Sphere(const Vec& centre, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
                float radius, ColorMaterial* material)
-    : SceneObject(centre, axisX, axisY, axisZ), material(material), radius(radius) {}
+    : SceneObject(centre, axisX, axisY, axisZ), material(material), radius(radius) {
+    // Every hit lies on the sphere, whatever the axes.
+    const float r = std::fabs(radius);
+    setBounds(-r, -r, -r, r, r, r);
+}
 
 bool Sphere::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                        Color* color, float* ambient, float* diffuse, float* specular) {
