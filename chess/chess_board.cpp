@@ -35,8 +35,8 @@ ChessBoard::ChessBoard(const Vec& position, const Vec& axisX, const Vec& axisY, 
     // The squares fill the bounding box's extent about the position.
     if (worldAxes) {
         setBounds(static_cast<float>(-8.0 * halfX), static_cast<float>(-8.0 * halfY),
-                  -halfThickness, static_cast<float>(8.0 * halfX),
-                  static_cast<float>(8.0 * halfY), halfThickness);
+                  -halfThickness, static_cast<float>(8.0 * halfX), static_cast<float>(8.0 * halfY),
+                  halfThickness);
     }
 }
 
@@ -108,16 +108,13 @@ bool ChessBoard::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
         yHigh = std::max(y0, y1) + margin;
     }
     const std::vector<Box*>& boxes = squares;
-    return intersectChildren(origin, dir, hitPoint, normal, t, color, ambient, diffuse, specular,
-                             [&](std::size_t i) {
-                                 const Box* s = boxes[i];
-                                 if (!bounded || s->position.z != first->position.z ||
-                                     s->halfZ != first->halfZ) {
-                                     return true;
-                                 }
-                                 return s->position.x - s->halfX <= xHigh &&
-                                        s->position.x + s->halfX >= xLow &&
-                                        s->position.y - s->halfY <= yHigh &&
-                                        s->position.y + s->halfY >= yLow;
-                             });
+    return intersectChildren(
+        origin, dir, hitPoint, normal, t, color, ambient, diffuse, specular, [&](std::size_t i) {
+            const Box* s = boxes[i];
+            if (!bounded || s->position.z != first->position.z || s->halfZ != first->halfZ) {
+                return true;
+            }
+            return s->position.x - s->halfX <= xHigh && s->position.x + s->halfX >= xLow &&
+                   s->position.y - s->halfY <= yHigh && s->position.y + s->halfY >= yLow;
+        });
 }

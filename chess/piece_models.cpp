@@ -113,8 +113,7 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
     if (!boundingCylinderTest(boundingRadius, boundingHeight, localOrigin, localDir)) {
         return false;
     }
-    return Group::intersect(origin, dir, hitPoint, normal, t, color, ambient, diffuse,
-                            specular);
+    return Group::intersect(origin, dir, hitPoint, normal, t, color, ambient, diffuse, specular);
 }
 
 PawnModel::PawnModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,

@@ -30,7 +30,7 @@ class PieceModel : public Group {
     ColorMaterial* material;  // not owned; every part uses it
     float boundingRadius;
     float boundingHeight;
-    bool worldAxes;           // the local frame is a plain shift: the quick test applies
+    bool worldAxes;  // the local frame is a plain shift: the quick test applies
 
     // Tests the bounding cylinder in the model's local frame; only a ray that meets it is
     // handed to Group::intersect with the caller's arguments. Writes nothing on a turned-away

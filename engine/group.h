@@ -9,7 +9,7 @@
 #include "engine/scene_object.h"
 
 class Group : public SceneObject {
-public:
+  public:
     // Owned; tested, moved and destroyed in the order of appending. A group imposes no frame
     // on its children: each is built at its own world position.
     std::vector<SceneObject*> children;
@@ -30,14 +30,14 @@ public:
     // Takes ownership of child; a null child (an allocation that failed) is ignored.
     void append(SceneObject* child);
 
-protected:
+  protected:
     // Group::intersect over the children for which take(index) holds; the caller vouches that
     // every other child would miss (a miss leaves the shared record as it was, so skipping it
     // changes nothing).
     template <typename Take>
-    bool intersectChildren(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal,
-                           float* t, Color* color, float* ambient, float* diffuse,
-                           float* specular, Take take);
+    bool intersectChildren(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
+                           Color* color, float* ambient, float* diffuse, float* specular,
+                           Take take);
 };
 
 template <typename Take>

@@ -5,7 +5,7 @@
 #include "engine/vec.h"
 
 class Light {
-public:
+  public:
     Vec position;        // world position; unused for the scene's ambient light
     float blue = 0.0f;   // scales colour byte 0
     float green = 0.0f;  // scales colour byte 1

@@ -4,7 +4,9 @@
 
 namespace {
 
-unsigned char lowByte(int v) { return static_cast<unsigned char>(static_cast<unsigned>(v) & 0xFFu); }
+unsigned char lowByte(int v) {
+    return static_cast<unsigned char>(static_cast<unsigned>(v) & 0xFFu);
+}
 
 // trunc((size - 1) * coordinate), limited to 0 .. size - 1; NaN selects 0.
 int texelIndex(int size, float coordinate) {
@@ -41,10 +43,12 @@ TextureMaterial::TextureMaterial(const char* fileName, float ambient, float diff
     loaded = load(fileName);
 }
 
-TextureMaterial::~TextureMaterial() { rgbImageDestroy(texture); }
+TextureMaterial::~TextureMaterial() {
+    rgbImageDestroy(texture);
+}
 
-void TextureMaterial::lookup(float u, float v, Color* color, float* ambientOut,
-                             float* diffuseOut, float* specularOut) {
+void TextureMaterial::lookup(float u, float v, Color* color, float* ambientOut, float* diffuseOut,
+                             float* specularOut) {
     if (loaded) {
         const int x = texelIndex(width, u);
         const int y = texelIndex(height, v);

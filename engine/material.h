@@ -7,11 +7,11 @@
 
 // One colour for the whole surface. Materials are shared by many objects and owned by none.
 class ColorMaterial {
-public:
-    Color baseColor;          // handed out by lookup
-    float ambient = 0.8f;     // weight of the ambient light
-    float diffuse = 0.8f;     // weight of the diffuse term
-    float specular = 0.8f;    // weight of the highlight and of the mirror ray
+  public:
+    Color baseColor;        // handed out by lookup
+    float ambient = 0.8f;   // weight of the ambient light
+    float diffuse = 0.8f;   // weight of the diffuse term
+    float specular = 0.8f;  // weight of the highlight and of the mirror ray
 
     // Blue 255, green 0, red 0; the three coefficients 0.8.
     ColorMaterial();
@@ -25,7 +25,7 @@ public:
 
 // A colour read from a picture at the texture coordinates (u, v) of the hit.
 class TextureMaterial : public ColorMaterial {
-public:
+  public:
     RgbImage* texture = nullptr;  // owned; colour order (byte 0 blue); row 0 the bottom row
     int width = 0;                // picture width in pixels
     int height = 0;               // picture height in pixels

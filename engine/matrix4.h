@@ -50,12 +50,11 @@ struct Matrix4 {
         return r;
     }
 
-private:
+  private:
     float column(const Vec& v, int c) const {
-        return static_cast<float>(static_cast<double>(v.x) * at(0, c) +
-                                  static_cast<double>(v.y) * at(1, c) +
-                                  static_cast<double>(v.z) * at(2, c) +
-                                  static_cast<double>(v.w) * at(3, c));
+        return static_cast<float>(
+            static_cast<double>(v.x) * at(0, c) + static_cast<double>(v.y) * at(1, c) +
+            static_cast<double>(v.z) * at(2, c) + static_cast<double>(v.w) * at(3, c));
     }
 };
 

@@ -41,12 +41,14 @@ void rgbImageDestroy(RgbImage* image) {
     std::free(image);
 }
 
-unsigned char* rgbImageData(RgbImage* image) { return image == nullptr ? nullptr : image->data; }
+unsigned char* rgbImageData(RgbImage* image) {
+    return image == nullptr ? nullptr : image->data;
+}
 
 void rgbImageSetPixel(RgbImage* image, int x, int y, unsigned char red, unsigned char green,
                       unsigned char blue) {
-    unsigned char* p =
-        image->data + 3 * (static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * image->width);
+    unsigned char* p = image->data + 3 * (static_cast<std::size_t>(x) +
+                                          static_cast<std::size_t>(y) * image->width);
     p[0] = blue;
     p[1] = green;
     p[2] = red;
@@ -54,8 +56,8 @@ void rgbImageSetPixel(RgbImage* image, int x, int y, unsigned char red, unsigned
 
 void rgbImageGetPixel(RgbImage* image, int x, int y, unsigned char* red, unsigned char* green,
                       unsigned char* blue) {
-    const unsigned char* p =
-        image->data + 3 * (static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * image->width);
+    const unsigned char* p = image->data + 3 * (static_cast<std::size_t>(x) +
+                                                static_cast<std::size_t>(y) * image->width);
     if (red != nullptr) *red = p[2];
     if (green != nullptr) *green = p[1];
     if (blue != nullptr) *blue = p[0];

@@ -15,12 +15,17 @@ int truncToInt(double v) {
     return static_cast<int>(v);
 }
 
-unsigned char byteOf(const Color& c, int k) { return k == 0 ? c.blue : (k == 1 ? c.green : c.red); }
+unsigned char byteOf(const Color& c, int k) {
+    return k == 0 ? c.blue : (k == 1 ? c.green : c.red);
+}
 
 void setByte(Color* c, int k, unsigned char v) {
-    if (k == 0) c->blue = v;
-    else if (k == 1) c->green = v;
-    else c->red = v;
+    if (k == 0)
+        c->blue = v;
+    else if (k == 1)
+        c->green = v;
+    else
+        c->red = v;
 }
 
 float intensityOf(const Light& l, int k) {
@@ -36,7 +41,9 @@ Vec offsetPoint(const Vec& p, const Vec& d) {
 }
 
 // v + 2 (projection of v onto n - v): v reflected about n.
-Vec reflect(const Vec& v, const Vec& n) { return v.add(v.project(n).sub(v).scale(2.0f)); }
+Vec reflect(const Vec& v, const Vec& n) {
+    return v.add(v.project(n).sub(v).scale(2.0f));
+}
 
 // 1 / d per axis, with a zero component turned into a huge step of the same sign so that the
 // slab arithmetic below stays finite.
@@ -60,10 +67,10 @@ void Scene::beginFrame() {
         const float p[3] = {o->position.x, o->position.y, o->position.z};
         for (int a = 0; a < 3; ++a) {
             // The margin dwarfs the rounding of any intersection near the box.
-            const double margin =
-                1e-3 * (1.0 + std::fabs(p[a]) + std::fabs(o->boundsLow[a]) +
-                        std::fabs(o->boundsHigh[a]));
-            frame.low[a][i] = static_cast<float>(p[a] + static_cast<double>(o->boundsLow[a]) - margin);
+            const double margin = 1e-3 * (1.0 + std::fabs(p[a]) + std::fabs(o->boundsLow[a]) +
+                                          std::fabs(o->boundsHigh[a]));
+            frame.low[a][i] =
+                static_cast<float>(p[a] + static_cast<double>(o->boundsLow[a]) - margin);
             frame.high[a][i] =
                 static_cast<float>(p[a] + static_cast<double>(o->boundsHigh[a]) + margin);
         }
@@ -72,7 +79,9 @@ void Scene::beginFrame() {
     frame.active = true;
 }
 
-void Scene::endFrame() { frame.active = false; }
+void Scene::endFrame() {
+    frame.active = false;
+}
 
 int Scene::markCandidates(const Vec& origin, const Vec& dir, unsigned char* take) const {
     const int n = static_cast<int>(objects.size());
@@ -232,16 +241,16 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
         if (!inShadow) {
             if (cosL > 0.0f) {
                 for (int k = 0; k < 3; ++k) {
-                    acc[k] = truncToInt(static_cast<double>(intensityOf(*light, k)) * cosL * c[k] *
-                                            kD +
-                                        acc[k]);
+                    acc[k] = truncToInt(
+                        static_cast<double>(intensityOf(*light, k)) * cosL * c[k] * kD + acc[k]);
                 }
             }
             if (spec > 0.0f) {
                 const float s = kS * 255.0f;
                 const double p = std::pow(static_cast<double>(spec), 16.0);
                 for (int k = 0; k < 3; ++k) {
-                    acc[k] = truncToInt(static_cast<double>(intensityOf(*light, k)) * s * p + acc[k]);
+                    acc[k] =
+                        truncToInt(static_cast<double>(intensityOf(*light, k)) * s * p + acc[k]);
                 }
             }
             // The mirror term is added once per light, and its ray rewrites inShadow too. The

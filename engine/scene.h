@@ -11,7 +11,7 @@
 #include "engine/vec.h"
 
 class Scene {
-public:
+  public:
     std::vector<SceneObject*> objects;  // not owned, in the order of adding
     std::vector<Light*> lights;         // not owned, in the order of adding
     Color background;                   // colour of a ray that hits nothing
@@ -36,14 +36,14 @@ public:
     void beginFrame();
     void endFrame();
 
-private:
+  private:
     static constexpr int kMaxFramed = 64;
 
     struct Frame {
         bool active = false;
         int count = 0;
         unsigned char always[kMaxFramed];  // no box: test the object whatever the ray
-        float low[3][kMaxFramed];      // world boxes, widened by a margin
+        float low[3][kMaxFramed];          // world boxes, widened by a margin
         float high[3][kMaxFramed];
     };
     Frame frame;

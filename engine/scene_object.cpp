@@ -1,7 +1,6 @@
 #include "engine/scene_object.h"
 
-SceneObject::SceneObject(const Vec& position, const Vec& axisX, const Vec& axisY,
-                         const Vec& axisZ)
+SceneObject::SceneObject(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ)
     : position(position), axisX(axisX), axisY(axisY), axisZ(axisZ) {
     // Our own matrix, not a subclass's: a surface of revolution builds its own matrices in
     // its constructor.
@@ -11,13 +10,15 @@ SceneObject::SceneObject(const Vec& position, const Vec& axisX, const Vec& axisY
 SceneObject::~SceneObject() = default;
 
 void SceneObject::updateMatrix() {
-    axisMatrix.set(axisX.x, axisY.x, axisZ.x, 0.0f,   // column 0
-                   axisX.y, axisY.y, axisZ.y, 0.0f,   // column 1
-                   axisX.z, axisY.z, axisZ.z, 0.0f,   // column 2
-                   0.0f, 0.0f, 0.0f, 1.0f);           // column 3
+    axisMatrix.set(axisX.x, axisY.x, axisZ.x, 0.0f,  // column 0
+                   axisX.y, axisY.y, axisZ.y, 0.0f,  // column 1
+                   axisX.z, axisY.z, axisZ.z, 0.0f,  // column 2
+                   0.0f, 0.0f, 0.0f, 1.0f);          // column 3
 }
 
-void SceneObject::setPosition(const Vec& p) { position = p; }
+void SceneObject::setPosition(const Vec& p) {
+    position = p;
+}
 
 void SceneObject::translate(float dx, float dy, float dz) {
     position.set3(position.x + dx, position.y + dy, position.z + dz);

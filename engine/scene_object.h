@@ -40,24 +40,24 @@ class SceneObject;
 // One ray, made ready to be tested against many boxes: the same answer as
 // rayClearlyMissesBox, with the divisions done once.
 class RayBoxTest {
-public:
+  public:
     RayBoxTest(const Vec& origin, const Vec& dir);
     // False only when the ray clearly passes by the object's box; true without a box.
     inline bool mayMeet(const SceneObject& object) const;
 
-private:
+  private:
     double o[3];
     double inv[3];  // 1 / d per axis; unused where the direction has no component
     bool level[3];  // the direction has no component along this axis
 };
 
 class SceneObject {
-public:
-    Vec position;         // world position of the local origin
-    Vec axisX;            // local axes in world terms; fixed at construction, never checked
+  public:
+    Vec position;  // world position of the local origin
+    Vec axisX;     // local axes in world terms; fixed at construction, never checked
     Vec axisY;
     Vec axisZ;
-    Matrix4 axisMatrix;   // rows axisX, axisY, axisZ, (0, 0, 0, 1); no translation
+    Matrix4 axisMatrix;  // rows axisX, axisY, axisZ, (0, 0, 0, 1); no translation
 
     // An optional box, offset from position, holding every point at which this object can
     // report a hit or write into the caller's record. A scene passes over an object whose box
@@ -74,9 +74,8 @@ public:
     // geometry and color, ambient, diffuse and specular through the material; a texture that
     // did not load leaves color as the caller had it. After false the outputs mean nothing:
     // an object may have written them before deciding.
-    virtual bool intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal,
-                           float* t, Color* color, float* ambient, float* diffuse,
-                           float* specular) = 0;
+    virtual bool intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
+                           Color* color, float* ambient, float* diffuse, float* specular) = 0;
     // Rebuilds axisMatrix from the current axes.
     virtual void updateMatrix();
     // Copies p (all five fields) into position; the axes and matrices stay.
@@ -112,8 +111,7 @@ public:
     }
 };
 
-inline RayBoxTest::RayBoxTest(const Vec& origin, const Vec& dir)
-    : o{origin.x, origin.y, origin.z} {
+inline RayBoxTest::RayBoxTest(const Vec& origin, const Vec& dir) : o{origin.x, origin.y, origin.z} {
     const double d[3] = {dir.x, dir.y, dir.z};
     for (int a = 0; a < 3; ++a) {
         level[a] = d[a] == 0.0;

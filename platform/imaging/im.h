@@ -10,21 +10,21 @@ extern "C" {
 #endif
 
 enum imErrorCodes {
-    IM_ERR_NONE = 0,     // success
-    IM_ERR_OPEN = 1,     // the file cannot be opened or created
-    IM_ERR_ACCESS = 2,   // reading or writing failed
-    IM_ERR_FORMAT = 3,   // unknown or unregistered format, or not a file of that format
-    IM_ERR_DATA = 4,     // a picture the format cannot hold (colour space, type, size change)
-    IM_ERR_COMPRESS = 5, // unknown compression, the compressor failed, or its choice was cancelled
-    IM_ERR_MEM = 6,      // out of memory
-    IM_ERR_COUNTER = 7   // aborted
+    IM_ERR_NONE = 0,      // success
+    IM_ERR_OPEN = 1,      // the file cannot be opened or created
+    IM_ERR_ACCESS = 2,    // reading or writing failed
+    IM_ERR_FORMAT = 3,    // unknown or unregistered format, or not a file of that format
+    IM_ERR_DATA = 4,      // a picture the format cannot hold (colour space, type, size change)
+    IM_ERR_COMPRESS = 5,  // unknown compression, the compressor failed, or its choice was cancelled
+    IM_ERR_MEM = 6,       // out of memory
+    IM_ERR_COUNTER = 7    // aborted
 };
 
 enum imColorSpace {
-    IM_RGB = 0,    // three planes: red, green, blue
-    IM_MAP = 1,    // one plane of palette indices
-    IM_GRAY = 2,   // one plane of grey levels
-    IM_BINARY = 3, // one plane of 0 / 1
+    IM_RGB = 0,     // three planes: red, green, blue
+    IM_MAP = 1,     // one plane of palette indices
+    IM_GRAY = 2,    // one plane of grey levels
+    IM_BINARY = 3,  // one plane of 0 / 1
     IM_CMYK = 4,
     IM_YCBCR = 5,
     IM_LAB = 6,
@@ -68,16 +68,16 @@ typedef struct _imFile imFile;
 typedef struct _imImage {
     int width;
     int height;
-    int color_space;   // IM_RGB, IM_MAP, IM_GRAY or IM_BINARY for a loaded bitmap
-    int data_type;     // IM_BYTE for a loaded bitmap
-    int has_alpha;     // 1 when an alpha plane follows the colour planes
-    int depth;         // colour planes: 3 for RGB, 1 for MAP / GRAY / BINARY
-    int line_size;     // bytes per line of one plane
-    int plane_size;    // line_size * height
-    int size;          // plane_size * depth
-    int count;         // width * height
-    void** data;       // data[i] = plane i; data[0] is the whole block; line 0 is the bottom row
-    long* palette;     // 0x00RRGGBB entries for MAP / GRAY / BINARY, else null
+    int color_space;  // IM_RGB, IM_MAP, IM_GRAY or IM_BINARY for a loaded bitmap
+    int data_type;    // IM_BYTE for a loaded bitmap
+    int has_alpha;    // 1 when an alpha plane follows the colour planes
+    int depth;        // colour planes: 3 for RGB, 1 for MAP / GRAY / BINARY
+    int line_size;    // bytes per line of one plane
+    int plane_size;   // line_size * height
+    int size;         // plane_size * depth
+    int count;        // width * height
+    void** data;      // data[i] = plane i; data[0] is the whole block; line 0 is the bottom row
+    long* palette;    // 0x00RRGGBB entries for MAP / GRAY / BINARY, else null
     int palette_count;
 } imImage;
 

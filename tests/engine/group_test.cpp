@@ -1,6 +1,7 @@
+#include "engine/group.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/group.h"
 #include "printers.h"
 #include "test_objects.h"
 
@@ -19,7 +20,9 @@ bool run(Group& g, Outputs* o) {
                        &o->ambient, &o->diffuse, &o->specular);
 }
 
-Group makeGroup() { return Group(Vec(1, 2, 3), worldX(), worldY(), worldZ()); }
+Group makeGroup() {
+    return Group(Vec(1, 2, 3), worldX(), worldY(), worldZ());
+}
 
 TEST(Group, EmptyGroupMissesAndWritesNothing) {
     Group g = makeGroup();

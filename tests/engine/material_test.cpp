@@ -1,10 +1,10 @@
+#include "engine/material.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
-
-#include "engine/material.h"
-#include <sys/stat.h>
 
 #include "picture_fixtures.h"
 #include "printers.h"
@@ -48,7 +48,7 @@ TEST(ColorMaterial, DefaultIsBlueWithCoefficientsPointEight) {
 
 // A material whose picture is set by hand: each pixel's colour encodes its column and row.
 class HandTexture : public ::testing::Test {
-protected:
+  protected:
     TextureMaterial material{"/nonexistent/none.bmp", 0.8f, 0.8f, 0.1f};
     void give(int w, int h) {
         material.texture = rgbImageCreate(w, h);
@@ -87,9 +87,9 @@ TEST_F(HandTexture, CoordinatesSelectPixelsInsideThePicture) {
         float u, v;
         int x, y;
     } cases[] = {
-        {0, 0, 0, 0},       {1, 1, 255, 127},  {0.5f, 0.5f, 127, 63}, {0.999f, 0, 254, 0},
-        {-0.3f, 0, 0, 0},   {1.7f, 0, 255, 0}, {nan, nan, 0, 0},      {inf, -inf, 255, 0},
-        {1e30f, 1e30f, 255, 127},
+        {0, 0, 0, 0},        {1, 1, 255, 127},    {0.5f, 0.5f, 127, 63},
+        {0.999f, 0, 254, 0}, {-0.3f, 0, 0, 0},    {1.7f, 0, 255, 0},
+        {nan, nan, 0, 0},    {inf, -inf, 255, 0}, {1e30f, 1e30f, 255, 127},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(select(c.u, c.v), std::make_pair(c.x, c.y)) << "u " << c.u << " v " << c.v;
@@ -159,7 +159,9 @@ struct BadFile {
     bool (*make)(const std::string& path, const std::string& scratch);
 };
 
-std::vector<uint8_t> goodBmp() { return pf::bmp24(pf::asymmetricPicture(8, 8)); }
+std::vector<uint8_t> goodBmp() {
+    return pf::bmp24(pf::asymmetricPicture(8, 8));
+}
 
 const BadFile kBadFiles[] = {
     {"missing", [](const std::string&, const std::string&) { return true; }},
@@ -183,8 +185,8 @@ const BadFile kBadFiles[] = {
      }},
     {"4-bit palette",
      [](const std::string& f, const std::string&) {
-         return pf::writeFile(f, pf::paletteBmp(4, 2, 4, {{255, 0, 0}, {0, 0, 255}},
-                                                {0, 1, 1, 0, 1, 0, 0, 1}));
+         return pf::writeFile(
+             f, pf::paletteBmp(4, 2, 4, {{255, 0, 0}, {0, 0, 255}}, {0, 1, 1, 0, 1, 0, 0, 1}));
      }},
     {"1-bit",
      [](const std::string& f, const std::string&) {
@@ -198,8 +200,8 @@ const BadFile kBadFiles[] = {
      }},
     {"grey PNG named .bmp",
      [](const std::string& f, const std::string& scratch) {
-         return pf::convertWithImageMagick(pf::asymmetricPicture(4, 4), scratch,
-                                           "-type Grayscale", "PNG:" + f);
+         return pf::convertWithImageMagick(pf::asymmetricPicture(4, 4), scratch, "-type Grayscale",
+                                           "PNG:" + f);
      }},
     {"claims 100000 x 100000",
      [](const std::string& f, const std::string&) {
@@ -216,8 +218,8 @@ const BadFile kBadFiles[] = {
          for (int i = 0; i < 4; ++i) b[size_t(18 + i)] = 0;
          return pf::writeFile(f, b);
      }},
-    {"text named .bmp",
-     [](const std::string& f, const std::string&) { return pf::writeTextFile(f, "not a picture\n"); }},
+    {"text named .bmp", [](const std::string& f,
+                           const std::string&) { return pf::writeTextFile(f, "not a picture\n"); }},
     {"palette PNG named .bmp",
      [](const std::string& f, const std::string& scratch) {
          return pf::convertWithImageMagick(pf::asymmetricPicture(4, 4), scratch,

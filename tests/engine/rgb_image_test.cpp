@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "engine/rgb_image.h"
 
-#include <climits>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/rgb_image.h"
-#include "platform/imaging/im.h"
+#include <climits>
+
 #include "picture_fixtures.h"
+#include "platform/imaging/im.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ TEST(RgbImage, SizesThatCannotBeAllocatedGiveNull) {
 
 // Reads the picture back with ImageMagick: "x,y: (r,g,b)" per pixel, y = 0 the top row.
 std::string pixelsByImageMagick(const std::string& file) {
-    return output("/usr/bin/convert '" + file + "' -depth 8 txt:- 2>/dev/null | tail -n +2 | "
-                      "sed -E 's/^([0-9]+,[0-9]+): \\(([0-9]+),([0-9]+),([0-9]+).*/\\1 \\2 \\3 \\4/'");
+    return output("/usr/bin/convert '" + file +
+                  "' -depth 8 txt:- 2>/dev/null | tail -n +2 | "
+                  "sed -E 's/^([0-9]+,[0-9]+): \\(([0-9]+),([0-9]+),([0-9]+).*/\\1 \\2 \\3 \\4/'");
 }
 
 TEST(SaveImageBmp, TwoByOneIsRedLeftBlueRight) {

@@ -1,7 +1,8 @@
+#include "engine/scene.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/light.h"
-#include "engine/scene.h"
 #include "printers.h"
 #include "test_objects.h"
 

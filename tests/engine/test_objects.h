@@ -5,13 +5,19 @@
 #include "engine/material.h"
 #include "engine/scene_object.h"
 
-inline Vec worldX() { return Vec(1, 0, 0); }
-inline Vec worldY() { return Vec(0, 1, 0); }
-inline Vec worldZ() { return Vec(0, 0, 1); }
+inline Vec worldX() {
+    return Vec(1, 0, 0);
+}
+inline Vec worldY() {
+    return Vec(0, 1, 0);
+}
+inline Vec worldZ() {
+    return Vec(0, 0, 1);
+}
 
 // Reports the same hit for every ray; writes the colour only when it has one to give.
 class FixedHit : public SceneObject {
-public:
+  public:
     bool hits = true;
     float hitT = 1.0f;
     bool writesColor = true;
@@ -43,7 +49,7 @@ public:
 // The plane z = 0 seen from above only: a ray that starts above it and goes down hits it
 // with the normal (0, 0, 1); every other ray misses. Looks like an upward-facing disc.
 class FloorFromAbove : public SceneObject {
-public:
+  public:
     ColorMaterial* material;
     explicit FloorFromAbove(ColorMaterial* m)
         : SceneObject(Vec(), worldX(), worldY(), worldZ()), material(m) {}
@@ -61,7 +67,7 @@ public:
 
 // Stops every upward ray that starts below `height`.
 class CeilingFromBelow : public SceneObject {
-public:
+  public:
     ColorMaterial* material;
     float height;
     CeilingFromBelow(ColorMaterial* m, float h)

@@ -1,10 +1,11 @@
+#include "engine/vec.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/color.h"
 #include "engine/matrix4.h"
-#include "engine/vec.h"
 #include "printers.h"
 
 namespace {
