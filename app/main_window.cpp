@@ -88,46 +88,36 @@ int MainWindow::_cameraSetupCB(Ihandle* button) {
     return IUP_DEFAULT;
 }
 
-int MainWindow::_generateImageCB(Ihandle* button) {
-    MainWindow* window = ownerOf(button);
-    if (window == nullptr || window->colorCalibration == nullptr ||
-        window->cameraSetup == nullptr || rendering) {
-        return IUP_DEFAULT;
-    }
+// A still from the user's camera, or the video, whose camera renderChess places itself
+// (zeros in the first six places).
+int MainWindow::generate(bool video) {
+    if (colorCalibration == nullptr || cameraSetup == nullptr || rendering) return IUP_DEFAULT;
     float red = 0.0f, green = 0.0f, blue = 0.0f;
-    window->colorCalibration->getFactors(&red, &green, &blue);
+    colorCalibration->getFactors(&red, &green, &blue);
     float eyeX = 0.0f, eyeY = 0.0f, eyeZ = 0.0f;
-    window->cameraSetup->getEye(&eyeX, &eyeY, &eyeZ);
     float atX = 0.0f, atY = 0.0f, atZ = 0.0f;
-    window->cameraSetup->getLookAt(&atX, &atY, &atZ);
+    if (!video) {
+        cameraSetup->getEye(&eyeX, &eyeY, &eyeZ);
+        cameraSetup->getLookAt(&atX, &atY, &atZ);
+    }
     float eyeDistance = 0.0f;
-    window->cameraSetup->getEyeDistance(&eyeDistance);
+    cameraSetup->getEyeDistance(&eyeDistance);
     int width = 0, height = 0;
-    window->cameraSetup->getImageSize(&width, &height);
+    cameraSetup->getImageSize(&width, &height);
 
     rendering = true;
     renderChess(eyeX, eyeY, eyeZ, atX, atY, atZ, eyeDistance, red, green, blue, width, height,
-                false);
+                video);
     rendering = false;
     return IUP_DEFAULT;
 }
 
+int MainWindow::_generateImageCB(Ihandle* button) {
+    MainWindow* window = ownerOf(button);
+    return window != nullptr ? window->generate(false) : IUP_DEFAULT;
+}
+
 int MainWindow::_generateVideoCB(Ihandle* button) {
     MainWindow* window = ownerOf(button);
-    if (window == nullptr || window->colorCalibration == nullptr ||
-        window->cameraSetup == nullptr || rendering) {
-        return IUP_DEFAULT;
-    }
-    float red = 0.0f, green = 0.0f, blue = 0.0f;
-    window->colorCalibration->getFactors(&red, &green, &blue);
-    float eyeDistance = 0.0f;
-    window->cameraSetup->getEyeDistance(&eyeDistance);
-    int width = 0, height = 0;
-    window->cameraSetup->getImageSize(&width, &height);
-
-    rendering = true;
-    renderChess(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, eyeDistance, red, green, blue, width, height,
-                true);
-    rendering = false;
-    return IUP_DEFAULT;
+    return window != nullptr ? window->generate(true) : IUP_DEFAULT;
 }

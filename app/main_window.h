@@ -38,6 +38,9 @@ class MainWindow {
     static int _generateVideoCB(Ihandle* button);
 
   private:
+    // Reads the request from the two dialogs and renders it.
+    int generate(bool video);
+
     ColorCalibration* colorCalibration;  // owned
     CameraSetup* cameraSetup;            // owned
     Ihandle* dialog;
