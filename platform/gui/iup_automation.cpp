@@ -10,13 +10,22 @@ GtkWidget* iupTestWidget(Ihandle* ih) {
 void iupTestFlush(void) {
     GdkDisplay* display = gdk_display_get_default();
     if (display == nullptr) return;
-    // A few rounds: answers from the server (map, configure, expose) can queue more work.
-    for (int round = 0; round < 4; ++round) {
+    // Answers from the server (map, configure, expose) queue more work, and relayout and
+    // painting wait for the frame clock's next tick: run for a few ticks at least, then until
+    // two rounds in a row find nothing to do (one second at most, for a loaded machine).
+    const gint64 start = g_get_monotonic_time();
+    int quiet = 0;
+    while (g_get_monotonic_time() - start < 1000000) {
         gdk_display_sync(display);
-        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-        g_usleep(2000);
+        bool worked = false;
+        while (gtk_events_pending()) {
+            gtk_main_iteration_do(FALSE);
+            worked = true;
+        }
+        quiet = worked ? 0 : quiet + 1;
+        if (quiet >= 2 && g_get_monotonic_time() - start >= 50000) break;
+        g_usleep(5000);
     }
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
 void iupTestClick(Ihandle* button) {

@@ -12,6 +12,15 @@ class LayoutTest : public GuiTest {
     static void show(Ihandle* dialog) {
         ASSERT_EQ(IupShowXY(dialog, 0, 0), IUP_NOERROR);
         iupTestFlush();
+        settle([&] { return gtk_widget_get_mapped(iupTestWidget(dialog)); });
+    }
+
+    // Runs the loop until cond holds, for three seconds at most: on a loaded machine the
+    // server answers a map or a resize when it gets to it.
+    template <class Cond>
+    static bool settle(Cond cond) {
+        for (int i = 0; i < 400 && !cond(); ++i) iupTestFlush();
+        return cond();
     }
 
     // Average character width and height of the widget's font, in pixels.
@@ -201,7 +210,7 @@ TEST_F(LayoutTest, TheUserSizeSetLastCounts) {
     EXPECT_EQ(allocationOf(label).width, 77);
     // Changed after mapping: the layout follows.
     IupStoreAttribute(label, "RASTERSIZE", "150x20");
-    iupTestFlush();
+    settle([&] { return allocationOf(label).width == 150 && allocationOf(label).height == 20; });
     EXPECT_EQ(allocationOf(label).width, 150);
     EXPECT_EQ(allocationOf(label).height, 20);
     EXPECT_STREQ(IupGetAttribute(label, "RASTERSIZE"), "150x20");
