@@ -4,6 +4,8 @@
 #include <cmath>
 #include <new>
 
+#include "engine/shortcuts.h"
+
 ChessBoard::ChessBoard(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
                        float halfX, float halfY, float halfThickness, ColorMaterial* textureA,
                        ColorMaterial* textureB)
@@ -34,9 +36,9 @@ ChessBoard::ChessBoard(const Vec& position, const Vec& axisX, const Vec& axisY, 
     }
     // The squares fill the bounding box's extent about the position.
     if (worldAxes) {
-        setBounds(static_cast<float>(-8.0 * halfX), static_cast<float>(-8.0 * halfY),
-                  -halfThickness, static_cast<float>(8.0 * halfX), static_cast<float>(8.0 * halfY),
-                  halfThickness);
+        setCullBox(static_cast<float>(-8.0 * halfX), static_cast<float>(-8.0 * halfY),
+                   -halfThickness, static_cast<float>(8.0 * halfX), static_cast<float>(8.0 * halfY),
+                   halfThickness);
     }
 }
 
@@ -54,7 +56,7 @@ bool ChessBoard::squaresIntact() const {
 
 bool ChessBoard::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                            Color* color, float* ambient, float* diffuse, float* specular) {
-    const bool quick = squaresIntact();
+    const bool quick = shortcutsEnabled() && squaresIntact();
 
     // A ray that starts clearly above the bounding box and does not go down, or clearly below
     // it and does not go up, misses the box: none of its faces can accept it.

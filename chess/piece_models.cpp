@@ -8,6 +8,7 @@
 #include "engine/box.h"
 #include "engine/cylinder.h"
 #include "engine/disc.h"
+#include "engine/shortcuts.h"
 #include "engine/sphere.h"
 
 namespace {
@@ -69,12 +70,8 @@ PieceModel::PieceModel(const Vec& position, const Vec& axisX, const Vec& axisY, 
       boundingRadius(boundingRadius),
       boundingHeight(boundingHeight),
       worldAxes(hasWorldAxes()) {
-    // Every part lies within half a unit of the bounding cylinder (the knight's head corners
-    // reach 2.6 against its 2.5) and between the foot and the top.
-    if (worldAxes) {
-        const float r = boundingRadius + 0.5f;
-        setBounds(-r, -r, -0.5f, r, r, boundingHeight + 0.5f);
-    }
+    // Nothing is reported unless the bounding cylinder's test passes.
+    if (worldAxes) setCullCylinder(boundingRadius, boundingHeight);
 }
 
 namespace {
@@ -101,11 +98,13 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
     // then tested in world terms, each through its own frame.
     Vec localOrigin;
     Vec localDir;
-    if (worldAxes) {
+    if (worldAxes && shortcutsEnabled() && finiteRay(origin, dir) && finiteRay(position, dir)) {
+        // The frame's matrix adds only zeros here, which turn a -0 into +0.
         localOrigin = origin.sub(position);
         if (clearlyBeside(localOrigin, dir, boundingRadius)) return false;
-        localDir = dir;
-        localDir.len = 0.0f;
+        localOrigin.set4(localOrigin.x + 0.0f, localOrigin.y + 0.0f, localOrigin.z + 0.0f,
+                         localOrigin.w);
+        localDir.set4(dir.x + 0.0f, dir.y + 0.0f, dir.z + 0.0f, dir.w);
     } else {
         localOrigin = toLocalPoint(origin);
         localDir = toLocalDir(dir);

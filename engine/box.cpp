@@ -12,7 +12,7 @@ Box::Box(const Vec& centre, const Vec& axisX, const Vec& axisY, const Vec& axisZ
       halfZ(halfZ) {
     if (hasWorldAxes()) {
         const float x = std::fabs(halfX), y = std::fabs(halfY), z = std::fabs(halfZ);
-        setBounds(-x, -y, -z, x, y, z);
+        setCullBox(-x, -y, -z, x, y, z);
     }
 }
 

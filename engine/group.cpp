@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "engine/shortcuts.h"
+
 Group::Group(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ)
     : SceneObject(position, axisX, axisY, axisZ) {}
 
@@ -13,7 +15,11 @@ Group::~Group() {
 bool Group::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                       Color* color, float* ambient, float* diffuse, float* specular) {
     // A child whose box the ray clearly passes by would miss and write nothing: skip it.
-    const RayBoxTest ray(origin, dir);
+    if (!shortcutsEnabled()) {
+        return intersectChildren(origin, dir, hitPoint, normal, t, color, ambient, diffuse,
+                                 specular, [](std::size_t) { return true; });
+    }
+    const RayCull ray(origin, dir);
     return intersectChildren(origin, dir, hitPoint, normal, t, color, ambient, diffuse, specular,
                              [&](std::size_t i) { return ray.mayMeet(*children[i]); });
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/bounding_cylinder.h"
+#include "engine/shortcuts.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ bool RevolutionSurface::intersect(const Vec& origin, const Vec& dir, Vec* hitPoi
                                   float* specular) {
     // With the axis upright the surface lies in a box about the point the matrices were
     // built on; a ray that clearly passes by that box misses, seen without the matrices.
-    if (axisZ.x == 0.0f && axisZ.y == 0.0f && axisZ.z == 1.0f) {
+    if (shortcutsEnabled() && axisZ.x == 0.0f && axisZ.y == 0.0f && axisZ.z == 1.0f) {
         const double cx = -static_cast<double>(toLocalTranslation.at(3, 0));
         const double cy = -static_cast<double>(toLocalTranslation.at(3, 1));
         const double cz = -static_cast<double>(toLocalTranslation.at(3, 2));

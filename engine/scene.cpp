@@ -5,6 +5,8 @@
 #include <cmath>
 #include <new>
 
+#include "engine/shortcuts.h"
+
 namespace {
 
 // Truncation toward zero made defined for every double: NaN gives 0, the rest saturates.
@@ -62,17 +64,20 @@ void Scene::beginFrame() {
     if (n > kMaxFramed) return;  // too many to place: every object is tested
     for (int i = 0; i < n; ++i) {
         const SceneObject* o = objects[i];
-        frame.always[i] = o->hasBounds ? 0 : 1;
-        if (!o->hasBounds) continue;
+        const CullShape& shape = o->cull;
+        frame.always[i] = shape.kind == CullShape::none ? 1 : 0;
+        frame.cylinder[i] = shape.kind == CullShape::uprightCylinder ? 1 : 0;
         const float p[3] = {o->position.x, o->position.y, o->position.z};
         for (int a = 0; a < 3; ++a) {
-            // The margin dwarfs the rounding of any intersection near the box.
-            const double margin = 1e-3 * (1.0 + std::fabs(p[a]) + std::fabs(o->boundsLow[a]) +
-                                          std::fabs(o->boundsHigh[a]));
-            frame.low[a][i] =
-                static_cast<float>(p[a] + static_cast<double>(o->boundsLow[a]) - margin);
-            frame.high[a][i] =
-                static_cast<float>(p[a] + static_cast<double>(o->boundsHigh[a]) + margin);
+            frame.low[a][i] = frame.cylinder[i] ? p[a] : p[a] + shape.low[a];
+            frame.high[a][i] = frame.cylinder[i] ? p[a] : p[a] + shape.high[a];
+        }
+        frame.radius[i] = shape.radius;
+        frame.height[i] = shape.height;
+        if (!std::isfinite(frame.low[0][i] + frame.low[1][i] + frame.low[2][i] + frame.high[0][i] +
+                           frame.high[1][i] + frame.high[2][i] + frame.radius[i] +
+                           frame.height[i])) {
+            frame.always[i] = 1;
         }
     }
     frame.count = n;
@@ -85,25 +90,67 @@ void Scene::endFrame() {
 
 int Scene::markCandidates(const Vec& origin, const Vec& dir, unsigned char* take) const {
     const int n = static_cast<int>(objects.size());
-    if (!frame.active || frame.count != n) return 0;
+    if (!shortcutsEnabled() || !frame.active || frame.count != n) return 0;
+    if (!finiteRay(origin, dir)) return 0;
     float inv[3];
     inverseDirection(dir, inv);
     const float ox = origin.x, oy = origin.y, oz = origin.z;
+    const float dx = dir.x, dy = dir.y, dz = dir.z;
     const float ix = inv[0], iy = inv[1], iz = inv[2];
-    // One pass over all boxes, written so that the compiler can do several at a time.
+    // The cylinders' tests need the ray's horizontal speed; a ray without one, or with too
+    // little for float arithmetic, is left to the objects' own tests.
+    const double c2d = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
+    const bool across = c2d > 1e-12;
+    const float c2 = static_cast<float>(c2d);
+    const float c = static_cast<float>(std::sqrt(c2d));
+    const float invC2 = across ? 1.0f / c2 : 0.0f;
+    const float bm = static_cast<float>(boxCullMargin);
+    const float cm = static_cast<float>(cylinderCullMargin);
+
+    // One pass over all shapes, written without branches so that the compiler can do several
+    // at a time: the box test and the cylinder test of every object, then the one its shape
+    // asks for.
     for (int i = 0; i < n; ++i) {
-        const float ax = (frame.low[0][i] - ox) * ix, bx = (frame.high[0][i] - ox) * ix;
-        const float ay = (frame.low[1][i] - oy) * iy, by = (frame.high[1][i] - oy) * iy;
-        const float az = (frame.low[2][i] - oz) * iz, bz = (frame.high[2][i] - oz) * iz;
-        const float nx = ax < bx ? ax : bx, fx = ax < bx ? bx : ax;
-        const float ny = ay < by ? ay : by, fy = ay < by ? by : ay;
-        const float nz = az < bz ? az : bz, fz = az < bz ? bz : az;
+        // Box: the slabs widened by a margin relative to the box's size and distance.
+        const float lx = frame.low[0][i] - ox, hx = frame.high[0][i] - ox;
+        const float ly = frame.low[1][i] - oy, hy = frame.high[1][i] - oy;
+        const float lz = frame.low[2][i] - oz, hz = frame.high[2][i] - oz;
+        const float fx = std::fabs(lx) > std::fabs(hx) ? std::fabs(lx) : std::fabs(hx);
+        const float fy = std::fabs(ly) > std::fabs(hy) ? std::fabs(ly) : std::fabs(hy);
+        const float fz = std::fabs(lz) > std::fabs(hz) ? std::fabs(lz) : std::fabs(hz);
+        const float m = bm * (1.0f + (hx - lx) + (hy - ly) + (hz - lz) + fx + fy + fz);
+        const float ax = (lx - m) * ix, bx = (hx + m) * ix;
+        const float ay = (ly - m) * iy, by = (hy + m) * iy;
+        const float az = (lz - m) * iz, bz = (hz + m) * iz;
+        const float nx = ax < bx ? ax : bx, gx = ax < bx ? bx : ax;
+        const float ny = ay < by ? ay : by, gy = ay < by ? by : ay;
+        const float nz = az < bz ? az : bz, gz = az < bz ? bz : az;
         float near = nx > ny ? nx : ny;
         near = near > nz ? near : nz;
         near = near > 0.0f ? near : 0.0f;  // hits count only ahead of the origin
-        float far = fx < fy ? fx : fy;
-        far = far < fz ? far : fz;
-        take[i] = static_cast<unsigned char>((near <= far) | frame.always[i]);
+        float far = gx < gy ? gx : gy;
+        far = far < gz ? far : gz;
+        const int boxMeets = near <= far;
+
+        // Upright cylinder about the foot in low: what clearlyOutsideCylinder decides.
+        const float X = -lx, Y = -ly, Z = -lz;  // origin less the foot
+        const float r = frame.radius[i];
+        const float cyl = r + cm * (1.0f + std::fabs(X) + std::fabs(Y) + r);
+        const float cross = X * dy - Y * dx;
+        const float along = X * dx + Y * dy;
+        const float tA = (-along - cyl * c) * invC2;
+        const float tB = (-along + cyl * c) * invC2;
+        const float zA = Z + dz * tA, zB = Z + dz * tB;
+        const float zLow = zA < zB ? zA : zB, zHigh = zA < zB ? zB : zA;
+        const float mz =
+            cm * (1.0f + std::fabs(Z) + std::fabs(dz) * (std::fabs(tA) + std::fabs(tB)));
+        const int cylinderMisses = (cross * cross > cyl * cyl * c2) | (along > cyl * c) |
+                                   (zLow - mz > frame.height[i]) | (zHigh + mz < 0.0f);
+        const int cylinderMeets = (!across) | (cylinderMisses ^ 1);
+
+        const int isCylinder = frame.cylinder[i];
+        take[i] = static_cast<unsigned char>(
+            ((isCylinder & cylinderMeets) | ((isCylinder ^ 1) & boxMeets)) | frame.always[i]);
     }
     return n;
 }
@@ -236,7 +283,14 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
         }
 
         // Shadow rays have no distance limit: anything beyond the light shadows too.
-        if (cosL > 0.0f) inShadow = occluded(offsetPoint(hitPoint, toLight), toLight);
+        if (cosL > 0.0f) {
+            if (shortcutsEnabled()) {
+                inShadow = occluded(offsetPoint(hitPoint, toLight), toLight);
+            } else {
+                Color shadowColor;
+                trace(&shadowColor, offsetPoint(hitPoint, toLight), toLight, &inShadow, -1);
+            }
+        }
 
         if (!inShadow) {
             if (cosL > 0.0f) {
@@ -257,7 +311,7 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
             // ray is the same for every light, so it is traced once and its colour and hit
             // flag are reused.
             if (kS > 0.0f && depth > 0) {
-                if (!mirrorTraced) {
+                if (!mirrorTraced || !shortcutsEnabled()) {
                     const Vec mirror = reflect(view, normal);
                     trace(&mirrorColor, offsetPoint(hitPoint, mirror), mirror, &mirrorHit,
                           depth - 1);

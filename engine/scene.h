@@ -39,12 +39,17 @@ class Scene {
   private:
     static constexpr int kMaxFramed = 64;
 
+    // The objects' cull shapes placed in the world once per picture, as columns that one pass
+    // over all of them can read several at a time.
     struct Frame {
         bool active = false;
         int count = 0;
-        unsigned char always[kMaxFramed];  // no box: test the object whatever the ray
-        float low[3][kMaxFramed];          // world boxes, widened by a margin
+        unsigned char always[kMaxFramed];    // no shape: test the object whatever the ray
+        unsigned char cylinder[kMaxFramed];  // an upright cylinder, else a box
+        float low[3][kMaxFramed];            // box: world corners; cylinder: the axis foot in low
         float high[3][kMaxFramed];
+        float radius[kMaxFramed];  // cylinder only
+        float height[kMaxFramed];
     };
     Frame frame;
 

@@ -10,17 +10,55 @@
 #include "engine/matrix4.h"
 #include "engine/vec.h"
 
-// True when the ray origin + t dir (t >= 0) clearly passes by the box low .. high: the margin
-// dwarfs the rounding of any exact test against a solid inside the box, so such a test would
-// miss too. A ray that is not a number is never passed by.
+class SceneObject;
+
+// True when every component of the ray is a finite number. The shortcuts reason about finite
+// rays only; any other ray takes the algorithms exactly as written.
+inline bool finiteRay(const Vec& origin, const Vec& dir) {
+    return std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) &&
+           std::isfinite(origin.w) && std::isfinite(dir.x) && std::isfinite(dir.y) &&
+           std::isfinite(dir.z) && std::isfinite(dir.w);
+}
+
+// What lets a ray pass an object by without testing it. Each shape is implied by the object's
+// own test, so that an object passed over would have returned false and written nothing.
+struct CullShape {
+    enum Kind : unsigned char {
+        none,  // always tested
+        // Every hit the object's test accepts lies on the ray within low .. high (offsets from
+        // position) up to rounding: the solids, whose hits are points of their surfaces.
+        box,
+        // The object reports nothing unless boundingCylinderTest(radius, height) of the ray
+        // taken into its frame passes, and that frame is a plain shift by position.
+        uprightCylinder,
+    };
+    Kind kind = none;
+    float low[3] = {0.0f, 0.0f, 0.0f};
+    float high[3] = {0.0f, 0.0f, 0.0f};
+    float radius = 0.0f;
+    float height = 0.0f;
+};
+
+// Relative margins of the culls: far beyond the rounding of the tests they stand for (a
+// sphere's test, the worst, strays by 7e-4 of the origin's distance where it grazes).
+constexpr double boxCullMargin = 1e-2;
+constexpr double cylinderCullMargin = 1e-4;
+
+// True when the ray origin + t dir (t >= 0) clearly passes by the box low .. high (world
+// coordinates), with a margin relative to the size of the box and its distance from origin.
 inline bool rayClearlyMissesBox(const Vec& origin, const Vec& dir, const double low[3],
                                 const double high[3]) {
     const double o[3] = {origin.x, origin.y, origin.z};
     const double d[3] = {dir.x, dir.y, dir.z};
+    double reach = 1.0;
+    for (int a = 0; a < 3; ++a) {
+        reach += std::fabs(high[a] - low[a]) +
+                 std::max(std::fabs(o[a] - low[a]), std::fabs(o[a] - high[a]));
+    }
+    const double m = boxCullMargin * reach;
     double near = 0.0;
     double far = 1e300;
     for (int a = 0; a < 3; ++a) {
-        const double m = 1e-3 * (1.0 + std::fabs(o[a]) + std::fabs(low[a]) + std::fabs(high[a]));
         const double lo = low[a] - m;
         const double hi = high[a] + m;
         if (d[a] == 0.0) {
@@ -35,20 +73,41 @@ inline bool rayClearlyMissesBox(const Vec& origin, const Vec& dir, const double 
     return near > far;
 }
 
-class SceneObject;
+// True when boundingCylinderTest(radius, height, o, d) clearly fails, o the ray origin
+// already in the object's frame: the ray's line passes farther than the radius from the
+// axis, or the wall lies behind the origin, or the stretch of the ray within the wall lies
+// above height or below 0. A ray without horizontal component is left to the test itself.
+inline bool clearlyOutsideCylinder(double ox, double oy, double oz, const Vec& d, double radius,
+                                   double height) {
+    const double c2 = static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y;
+    if (!(c2 > 1e-30)) return false;
+    const double c = std::sqrt(c2);
+    const double m = cylinderCullMargin * (1.0 + std::fabs(ox) + std::fabs(oy) + radius);
+    const double reach = radius + m;
+    const double cross = ox * d.y - oy * d.x;
+    if (cross * cross > reach * reach * c2) return true;
+    const double along = ox * d.x + oy * d.y;
+    if (along > reach * c) return true;
+    const double tA = (-along - reach * c) / c2;
+    const double tB = (-along + reach * c) / c2;
+    const double zA = oz + d.z * tA;
+    const double zB = oz + d.z * tB;
+    const double mz = cylinderCullMargin *
+                      (1.0 + std::fabs(oz) + std::fabs(d.z) * (std::fabs(tA) + std::fabs(tB)));
+    return std::min(zA, zB) - mz > height || std::max(zA, zB) + mz < 0.0;
+}
 
-// One ray, made ready to be tested against many boxes: the same answer as
-// rayClearlyMissesBox, with the divisions done once.
-class RayBoxTest {
+// One ray, made ready to be tested against the cull shapes of many objects.
+class RayCull {
   public:
-    RayBoxTest(const Vec& origin, const Vec& dir);
-    // False only when the ray clearly passes by the object's box; true without a box.
+    RayCull(const Vec& origin, const Vec& dir);
+    // False only when the ray clearly passes the object by; true without a shape.
     inline bool mayMeet(const SceneObject& object) const;
 
   private:
-    double o[3];
-    double inv[3];  // 1 / d per axis; unused where the direction has no component
-    bool level[3];  // the direction has no component along this axis
+    const Vec& origin;
+    const Vec& dir;
+    bool finite;
 };
 
 class SceneObject {
@@ -59,12 +118,8 @@ class SceneObject {
     Vec axisZ;
     Matrix4 axisMatrix;  // rows axisX, axisY, axisZ, (0, 0, 0, 1); no translation
 
-    // An optional box, offset from position, holding every point at which this object can
-    // report a hit or write into the caller's record. A scene passes over an object whose box
-    // a ray does not meet; objects without one are always tested.
-    bool hasBounds = false;
-    float boundsLow[3] = {0.0f, 0.0f, 0.0f};
-    float boundsHigh[3] = {0.0f, 0.0f, 0.0f};
+    // What lets a scene or a group pass this object by (see CullShape); none by default.
+    CullShape cull;
 
     // Copies the four vectors as given (w and len included) and builds axisMatrix.
     SceneObject(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ);
@@ -87,14 +142,19 @@ class SceneObject {
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
-    void setBounds(float lowX, float lowY, float lowZ, float highX, float highY, float highZ) {
-        boundsLow[0] = lowX;
-        boundsLow[1] = lowY;
-        boundsLow[2] = lowZ;
-        boundsHigh[0] = highX;
-        boundsHigh[1] = highY;
-        boundsHigh[2] = highZ;
-        hasBounds = true;
+    void setCullBox(float lowX, float lowY, float lowZ, float highX, float highY, float highZ) {
+        cull.kind = CullShape::box;
+        cull.low[0] = lowX;
+        cull.low[1] = lowY;
+        cull.low[2] = lowZ;
+        cull.high[0] = highX;
+        cull.high[1] = highY;
+        cull.high[2] = highZ;
+    }
+    void setCullCylinder(float radius, float height) {
+        cull.kind = CullShape::uprightCylinder;
+        cull.radius = radius;
+        cull.height = height;
     }
 
     // A world point in the local frame: (p - position) as a row vector times axisMatrix.
@@ -111,33 +171,25 @@ class SceneObject {
     }
 };
 
-inline RayBoxTest::RayBoxTest(const Vec& origin, const Vec& dir) : o{origin.x, origin.y, origin.z} {
-    const double d[3] = {dir.x, dir.y, dir.z};
-    for (int a = 0; a < 3; ++a) {
-        level[a] = d[a] == 0.0;
-        inv[a] = level[a] ? 0.0 : 1.0 / d[a];
-    }
-}
+inline RayCull::RayCull(const Vec& origin, const Vec& dir)
+    : origin(origin), dir(dir), finite(finiteRay(origin, dir)) {}
 
-inline bool RayBoxTest::mayMeet(const SceneObject& object) const {
-    if (!object.hasBounds) return true;
-    const float p[3] = {object.position.x, object.position.y, object.position.z};
-    double near = 0.0;
-    double far = 1e300;
-    for (int a = 0; a < 3; ++a) {
-        const double low = static_cast<double>(p[a]) + object.boundsLow[a];
-        const double high = static_cast<double>(p[a]) + object.boundsHigh[a];
-        const double m = 1e-3 * (1.0 + std::fabs(o[a]) + std::fabs(low) + std::fabs(high));
-        if (level[a]) {
-            if (o[a] < low - m || o[a] > high + m) return false;
-            continue;
-        }
-        const double t1 = (low - m - o[a]) * inv[a];
-        const double t2 = (high + m - o[a]) * inv[a];
-        near = std::max(near, std::min(t1, t2));
-        far = std::min(far, std::max(t1, t2));
+inline bool RayCull::mayMeet(const SceneObject& object) const {
+    const CullShape& shape = object.cull;
+    if (shape.kind == CullShape::none || !finite) return true;
+    const Vec& p = object.position;
+    if (shape.kind == CullShape::box) {
+        const double low[3] = {static_cast<double>(p.x) + shape.low[0],
+                               static_cast<double>(p.y) + shape.low[1],
+                               static_cast<double>(p.z) + shape.low[2]};
+        const double high[3] = {static_cast<double>(p.x) + shape.high[0],
+                                static_cast<double>(p.y) + shape.high[1],
+                                static_cast<double>(p.z) + shape.high[2]};
+        return !rayClearlyMissesBox(origin, dir, low, high);
     }
-    return !(near > far);
+    return !clearlyOutsideCylinder(
+        static_cast<double>(origin.x) - p.x, static_cast<double>(origin.y) - p.y,
+        static_cast<double>(origin.z) - p.z, dir, shape.radius, shape.height);
 }
 
 #endif

@@ -1,0 +1,5 @@
+#include "engine/shortcuts.h"
+
+#if !defined(QUARNEL_LITERAL)
+bool engineShortcuts = true;
+#endif
