@@ -93,6 +93,10 @@ void place(Ihandle* dialog, int x, int y) {
     int nx = resolve(x, screen.x, screen.width, w, px, cx, shown);
     int ny = resolve(y, screen.y, screen.height, h, py, cy, shown);
     gtk_window_move(window, nx, ny);
+    // GtkWindow skips a move to the place it last asked for, although the window manager may
+    // have moved the window since (the user dragged it); the window itself is told directly.
+    GdkWindow* native = gtk_widget_get_window(dialog->widget);
+    if (native != nullptr) gdk_window_move(native, nx, ny);
 }
 
 void showDialog(Ihandle* dialog) {

@@ -253,6 +253,78 @@ TEST_F(Quarnel, GenerateVideoWritesTheWholeGameAtFortyEightFps) {
     EXPECT_EQ(probed, "width=32\nheight=16\nr_frame_rate=48/1\nnb_read_frames=391\n");
 }
 
+// The window, with the manager's frame around it, stands in the middle of the screen. The
+// program centres the window by its own size and the manager then adds its frame, so the
+// frame's middle may miss the screen's by up to the frame's widths.
+void expectCentred(const Placement& p, const Placement& screen) {
+    const int frameMiddleX = p.x - p.left + (p.left + p.width + p.right) / 2;
+    const int frameMiddleY = p.y - p.top + (p.top + p.height + p.bottom) / 2;
+    EXPECT_LE(std::abs(frameMiddleX - screen.width / 2), p.left + p.right + 1)
+        << "window at " << p.x << "," << p.y << ", " << p.width << " x " << p.height;
+    EXPECT_LE(std::abs(frameMiddleY - screen.height / 2), p.top + p.bottom + 1)
+        << "window at " << p.x << "," << p.y << ", " << p.width << " x " << p.height;
+}
+
+TEST_F(Quarnel, DialogsOpenCentredAgainAfterTheUserMovedThem) {
+    WindowManager manager(x, dir.file("window-manager"));
+    ASSERT_TRUE(manager.running()) << "openbox did not start";
+    ASSERT_NO_FATAL_FAILURE(start());
+    const Placement screen = screenOf(x);
+    ASSERT_TRUE(screen.ok);
+
+    struct Case {
+        MainButton button;
+        const char* title;
+        bool closeBox;  // closed with the frame's close box, else with Cancel
+    };
+    const Case cases[] = {
+        {CameraSetupButton, "Camera Setup", false},
+        {CalibrateColors, "Calibracao de Cores", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_NO_FATAL_FAILURE(press(c.button));
+        const TopWindow dialog = waitForWindow(x, c.title, kDialogMs);
+        ASSERT_NE(dialog.id, 0u) << "the dialog did not open";
+        const Placement first = placementOf(x, dialog.id);
+        ASSERT_TRUE(first.ok);
+        ASSERT_GT(first.top, 0) << "no title bar: the window manager does not frame it";
+        expectCentred(first, screen);
+
+        // Drag the title bar until the window stands near the screen's top-left corner.
+        const int grabX = first.x + first.width / 2;
+        const int grabY = first.y - first.top / 2;
+        ASSERT_TRUE(dragOnScreen(x, grabX, grabY, grabX - first.x + 167, grabY - first.y + 250));
+        pause(300);
+        const Placement moved = placementOf(x, dialog.id);
+        ASSERT_TRUE(moved.ok);
+        ASSERT_LT(moved.x, first.x - 100) << "the drag did not move the window";
+        ASSERT_LT(moved.y, first.y - 100) << "the drag did not move the window";
+
+        if (c.closeBox) {
+            // The close box is the rightmost button of the title bar.
+            ASSERT_TRUE(clickOnScreen(x, moved.x + moved.width - 10, moved.y - moved.top / 2));
+        } else {
+            // Cancel is the rightmost button of the bottom row.
+            ASSERT_TRUE(clickAt(x, dialog, dialog.width - 10, dialog.height - 10));
+        }
+        ASSERT_TRUE(waitForNoWindow(x, c.title, kDialogMs)) << "the dialog did not close";
+
+        ASSERT_NO_FATAL_FAILURE(press(c.button));
+        const TopWindow again = waitForWindow(x, c.title, kDialogMs);
+        ASSERT_NE(again.id, 0u) << "the dialog did not open again";
+        shot(std::string(c.closeBox ? "colors" : "camera") + "_reopened.png");
+        const Placement reopened = placementOf(x, again.id);
+        ASSERT_TRUE(reopened.ok);
+        EXPECT_EQ(reopened.x, first.x) << "not where it first opened";
+        EXPECT_EQ(reopened.y, first.y) << "not where it first opened";
+        expectCentred(reopened, screen);
+        ASSERT_TRUE(clickAt(x, again, again.width - 10, again.height - 10));
+        ASSERT_TRUE(waitForNoWindow(x, c.title, kDialogMs)) << "Cancel did not close it";
+    }
+    ASSERT_NO_FATAL_FAILURE(exitWithButton());
+}
+
 TEST(QuarnelWithoutDisplay, EndsAtOnceWithAOneLineMessage) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());

@@ -41,6 +41,43 @@ void stopChild(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
+// An xdotool command that presses the left button at one point, moves in small steps to the
+// other and lets go; `relativeTo` is "--window ID " for window coordinates, "" for the screen.
+std::string dragCommand(const std::string& relativeTo, int fromX, int fromY, int toX, int toY) {
+    std::string command = "timeout 30 xdotool mousemove " + relativeTo + std::to_string(fromX) +
+                          " " + std::to_string(fromY) + " sleep 0.2 mousedown 1 sleep 0.2";
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i) {
+        const int px = fromX + (toX - fromX) * i / steps;
+        const int py = fromY + (toY - fromY) * i / steps;
+        command += " mousemove " + relativeTo + std::to_string(px) + " " + std::to_string(py) +
+                   " sleep 0.05";
+    }
+    return command + " sleep 0.2 mouseup 1";
+}
+
+// The number after "label" on a line of the text; false when no line carries it.
+bool numberAfter(const std::string& text, const std::string& label, int* value) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t at = line.find(label);
+        if (at == std::string::npos) continue;
+        return std::sscanf(line.c_str() + at + label.size(), "%d", value) == 1;
+    }
+    return false;
+}
+
+// xwininfo's view of a window ("-root" or "-id N"): absolute position and size.
+Placement areaOf(const XServer& x, const std::string& which) {
+    Placement p;
+    const std::string info = x.run("timeout 10 xwininfo " + which + " 2>/dev/null");
+    p.ok = numberAfter(info, "Absolute upper-left X:", &p.x) &&
+           numberAfter(info, "Absolute upper-left Y:", &p.y) &&
+           numberAfter(info, "Width:", &p.width) && numberAfter(info, "Height:", &p.height);
+    return p;
+}
+
 }  // namespace
 
 void pause(int ms) {
@@ -154,6 +191,38 @@ bool Process::waitForExit(int timeoutMs) {
     return ended_;
 }
 
+WindowManager::WindowManager(const XServer& x, const std::string& folder) {
+    mkdir(folder.c_str(), 0755);
+    process_.reset(new Process("/usr/bin/openbox", folder, {"DISPLAY=" + x.display()}));
+    if (!process_->started()) return;
+    // wmctrl answers once the manager has announced itself on the display.
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline && process_->running()) {
+        if (succeeded(x, "timeout 10 wmctrl -m >/dev/null 2>&1")) {
+            ready_ = true;
+            return;
+        }
+        pause(100);
+    }
+}
+
+Placement placementOf(const XServer& x, unsigned long id) {
+    Placement p = areaOf(x, "-id " + std::to_string(id));
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"; absent without a manager.
+    const std::string extents =
+        x.run("timeout 10 xprop -id " + std::to_string(id) + " _NET_FRAME_EXTENTS 2>/dev/null");
+    const size_t eq = extents.find(" = ");
+    if (eq != std::string::npos) {
+        std::sscanf(extents.c_str() + eq + 3, "%d, %d, %d, %d", &p.left, &p.right, &p.top,
+                    &p.bottom);
+    }
+    return p;
+}
+
+Placement screenOf(const XServer& x) {
+    return areaOf(x, "-root");
+}
+
 TopWindow waitForWindow(const XServer& x, const std::string& title, int timeoutMs) {
     TopWindow w;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -201,6 +270,11 @@ bool clickAt(const XServer& x, const TopWindow& w, int px, int py) {
                             std::to_string(px) + " " + std::to_string(py) + " sleep 0.2 click 1");
 }
 
+bool clickOnScreen(const XServer& x, int px, int py) {
+    return succeeded(x, "timeout 10 xdotool mousemove " + std::to_string(px) + " " +
+                            std::to_string(py) + " sleep 0.2 click 1");
+}
+
 bool focus(const XServer& x, const TopWindow& w) {
     if (!succeeded(x, "timeout 10 xdotool windowfocus --sync " + std::to_string(w.id))) {
         return false;
@@ -220,19 +294,12 @@ bool typeText(const XServer& x, const std::string& text) {
 }
 
 bool drag(const XServer& x, const TopWindow& w, int fromX, int fromY, int toX, int toY) {
-    const std::string window = std::to_string(w.id);
-    std::string command = "timeout 30 xdotool mousemove --window " + window + " " +
-                          std::to_string(fromX) + " " + std::to_string(fromY) +
-                          " sleep 0.2 mousedown 1 sleep 0.2";
-    const int steps = 10;
-    for (int i = 1; i <= steps; ++i) {
-        const int px = fromX + (toX - fromX) * i / steps;
-        const int py = fromY + (toY - fromY) * i / steps;
-        command += " mousemove --window " + window + " " + std::to_string(px) + " " +
-                   std::to_string(py) + " sleep 0.05";
-    }
-    command += " sleep 0.2 mouseup 1";
-    return succeeded(x, command);
+    return succeeded(x,
+                     dragCommand("--window " + std::to_string(w.id) + " ", fromX, fromY, toX, toY));
+}
+
+bool dragOnScreen(const XServer& x, int fromX, int fromY, int toX, int toY) {
+    return succeeded(x, dragCommand("", fromX, fromY, toX, toY));
 }
 
 bool sendCloseRequest(const XServer& x, const TopWindow& w) {

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,32 @@ class Process {
     int status_ = -1;
 };
 
+// A window manager (openbox) on the display, framing and placing windows as on a desktop;
+// stopped when destroyed. Its own output goes to files in `folder`.
+class WindowManager {
+  public:
+    WindowManager(const XServer& x, const std::string& folder);
+    // True once the manager answered on the display.
+    bool running() const { return ready_; }
+
+  private:
+    std::unique_ptr<Process> process_;
+    bool ready_ = false;
+};
+
+// Where a window stands on the screen: the window's own area in screen coordinates (what
+// xwininfo calls its absolute position) and the widths of the manager's frame around it (all
+// 0 without a window manager). ok is false when the window could not be read.
+struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool ok = false;
+};
+
+Placement placementOf(const XServer& x, unsigned long id);
+// The screen's size, as a Placement of the root window.
+Placement screenOf(const XServer& x);
+
 // A top-level window of the display, found by its exact title among the shown ones.
 struct TopWindow {
     unsigned long id = 0;
@@ -67,6 +94,8 @@ TopWindow waitForWindow(const XServer& x, const std::string& title, int timeoutM
 bool waitForNoWindow(const XServer& x, const std::string& title, int timeoutMs);
 // Clicks the left button at (px, py) inside the window.
 bool clickAt(const XServer& x, const TopWindow& w, int px, int py);
+// Clicks the left button at a point of the screen (a window manager's frame, say).
+bool clickOnScreen(const XServer& x, int px, int py);
 // Gives the window the keyboard focus.
 bool focus(const XServer& x, const TopWindow& w);
 // Presses keys (xdotool key names, e.g. "Tab", "space") one after another.
@@ -75,6 +104,8 @@ bool pressKeys(const XServer& x, const std::vector<std::string>& keys);
 bool typeText(const XServer& x, const std::string& text);
 // Drags with the left button from one point of the window to another, in small steps.
 bool drag(const XServer& x, const TopWindow& w, int fromX, int fromY, int toX, int toY);
+// The same between two points of the screen (a window's title bar lies outside the window).
+bool dragOnScreen(const XServer& x, int fromX, int fromY, int toX, int toY);
 // Asks the window to close, as its close box does (the window manager's delete request).
 bool sendCloseRequest(const XServer& x, const TopWindow& w);
 
