@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,10 @@ const TypedCase kTypedCases[] = {
     {"a width beyond int is clamped", Width, "1e30", INT_MAX},
     {"a height below int is clamped", Height, "-1e30", INT_MIN},
     {"a width that is not a number reads as 0", Width, "nan", 0},
+    {"inf is no number", EyeX, "inf", 0.0},
+    {"a width of inf is no number either", Width, "inf", 0},
+    {"a hexadecimal width reads its leading 0", Width, "0x10", 0},
+    {"1e40 is read whole and is beyond a float: infinite", AtY, "1e40", HUGE_VAL},
 };
 
 TEST(CameraSetup, OkStoresWhatWasTypedIntoItsOwnValue) {

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
+
+#include "tests/support/picture_fixtures.h"
 
 namespace {
 
@@ -44,24 +48,120 @@ TEST_F(NumberField, ShowsSixCharactersAtLeastWithTwoDecimals) {
     }
 }
 
+// A numeric locale whose decimal separator is a comma, made for the test with localedef and
+// set for LC_NUMERIC while it lives; the previous numeric locale comes back afterwards.
+class CommaLocale {
+  public:
+    CommaLocale() {
+        const std::string source = folder.file("comma.def");
+        if (!picture_fixtures::writeTextFile(source,
+                                             "LC_NUMERIC\ndecimal_point \",\"\n"
+                                             "thousands_sep \"\"\ngrouping -1\n"
+                                             "END LC_NUMERIC\n"))
+            return;
+        // -c: the other categories are left undefined on purpose.
+        picture_fixtures::runCommand("localedef -c -i " + picture_fixtures::shellQuote(source) +
+                                     " " + picture_fixtures::shellQuote(folder.file("comma")) +
+                                     " >/dev/null 2>&1");
+        const char* current = std::setlocale(LC_NUMERIC, nullptr);
+        previous = current != nullptr ? current : "C";
+        const char* path = std::getenv("LOCPATH");
+        hadPath = path != nullptr;
+        if (hadPath) previousPath = path;
+        setenv("LOCPATH", folder.path().c_str(), 1);
+        active = std::setlocale(LC_NUMERIC, "comma") != nullptr;
+    }
+    ~CommaLocale() {
+        std::setlocale(LC_NUMERIC, previous.c_str());
+        if (hadPath) {
+            setenv("LOCPATH", previousPath.c_str(), 1);
+        } else {
+            unsetenv("LOCPATH");
+        }
+    }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+
+    bool active = false;
+
+  private:
+    picture_fixtures::TempDir folder;
+    std::string previous;
+    std::string previousPath;
+    bool hadPath = false;
+};
+
 struct Read {
     const char* text;
     double value;
 };
 
-TEST_F(NumberField, ReadsTheLeadingNumberAsAtofDoes) {
+// What atof makes of a decimal number: white space, an optional sign, digits with an optional
+// point, an optional exponent; the longest such prefix, 0 when there is none. The C library's
+// other forms (hexadecimal, inf, nan) are not numbers here, and the point is the separator in
+// every locale.
+TEST_F(NumberField, ReadsTheLongestDecimalPrefixInEveryLocale) {
     const Read cases[] = {
-        {"640.9", 640.9}, {"  -3.7", -3.7}, {"12.5xyz", 12.5},   {"abc", 0.0},
-        {"", 0.0},        {"2,5", 2.0},     {"+7", 7.0},         {"1e30", 1e30},
-        {".5", 0.5},      {"0x10", 16.0},   {"1e400", HUGE_VAL}, {"-1e400", -HUGE_VAL},
+        {"640.9", 640.9},
+        {"  -3.7", -3.7},
+        {" \t\n\v\f\r5", 5.0},
+        {"12.5xyz", 12.5},
+        {"abc", 0.0},
+        {"", 0.0},
+        {"   ", 0.0},
+        {"2,5", 2.0},
+        {"+7", 7.0},
+        {"007", 7.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"-.5e1", -5.0},
+        {"1E+2", 100.0},
+        {"25e-2", 0.25},
+        {"1e30", 1e30},
+        {"1e40", 1e40},
+        {"1e", 1.0},
+        {"1e+", 1.0},
+        {"1e-x", 1.0},
+        {"1.2.3", 1.2},
+        {"1..2", 1.0},
+        {".", 0.0},
+        {"-", 0.0},
+        {".e5", 0.0},
+        {"+-1", 0.0},
+        {"- 1", 0.0},
+        {"-0", -0.0},
+        {"0x10", 0.0},
+        {"0X1p3", 0.0},
+        {"-0x1A", -0.0},
+        {"inf", 0.0},
+        {"-inf", 0.0},
+        {"INFINITY", 0.0},
+        {"nan", 0.0},
+        {"NAN(123)", 0.0},
+        {"\xc2\xa0"
+         "5",
+         0.0},  // a no-break space is not white space here
+        {"1e400", HUGE_VAL},
+        {"-1e400", -HUGE_VAL},
+        {"1e-400", 0.0},
+        {"4e-320", 4e-320},
+        {"0.1000000000000000055511151231257827021181583404541015625", 0.1},
     };
     ASSERT_NE(field, nullptr);
-    for (const Read& c : cases) {
-        IupStoreAttribute(field, "VALUE", c.text);
-        EXPECT_EQ(readNumberField(field), c.value) << "\"" << c.text << "\"";
-    }
-    IupStoreAttribute(field, "VALUE", "nan");
-    EXPECT_TRUE(std::isnan(readNumberField(field)));
+    const auto readAll = [&](const char* localeName) {
+        for (const Read& c : cases) {
+            IupStoreAttribute(field, "VALUE", c.text);
+            const double got = readNumberField(field);
+            EXPECT_EQ(got, c.value) << "\"" << c.text << "\" in the " << localeName << " locale";
+            EXPECT_EQ(std::signbit(got), std::signbit(c.value))
+                << "\"" << c.text << "\" in the " << localeName << " locale";
+        }
+    };
+    readAll("C");
+    CommaLocale comma;
+    ASSERT_TRUE(comma.active) << "no comma locale could be made";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    readAll("comma");
 }
 
 TEST(NumberFieldWithout, AFieldOrATextReadsAsZero) {
