@@ -1,5 +1,6 @@
 // What the parts of the imaging layer share: the file handle behind imFile, the one-time
-// library set-up and the all-or-nothing output file. Not for use outside platform/imaging.
+// library set-up, the all-or-nothing output file and the BMP's size bound. Not for use outside
+// platform/imaging and its tests.
 #ifndef QUARNEL_PLATFORM_IMAGING_IM_PRIVATE_H
 #define QUARNEL_PLATFORM_IMAGING_IM_PRIVATE_H
 
@@ -24,6 +25,10 @@ struct _imFile {
 };
 
 namespace im_detail {
+
+// True when a 24-bit BMP of width x height can exist: both sides 1 or more and the file's
+// size within the 32 bits of its size field. imSaveRGB refuses other sizes with IM_ERR_DATA.
+bool bmpFitsSizeField(int width, int height);
 
 // Quietens FFmpeg's logging; safe to call any number of times, from static constructors too.
 void ensureLibraryReady();

@@ -1,20 +1,19 @@
 // imSaveRGB: three bottom-up planes written as an uncompressed 24-bit BMP by FFmpeg's BMP
 // encoder, which produces the whole file (headers, bottom-up padded rows) as one packet.
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
 }
 
 #include "platform/imaging/im_private.h"
 
 namespace {
-
-// Largest side the BMP writer takes; the file's 32-bit size fields stay far from overflow.
-constexpr int kMaxSide = 32768;
 
 struct EncoderState {
     AVCodecContext* encoder = nullptr;
@@ -42,6 +41,11 @@ int encodeBmp(EncoderState& state, int width, int height, const unsigned char* r
     if (!state.encoder || !state.frame || !state.packet) return IM_ERR_MEM;
 
     AVCodecContext* enc = state.encoder;
+    // FFmpeg's own limit on a picture's size, tested as opening the encoder tests it; refused
+    // here so that the answer does not depend on why opening might fail.
+    if (av_image_check_size2(static_cast<unsigned>(width), static_cast<unsigned>(height),
+                             enc->max_pixels, AV_PIX_FMT_NONE, 0, nullptr) < 0)
+        return IM_ERR_DATA;
     enc->width = width;
     enc->height = height;
     enc->pix_fmt = AV_PIX_FMT_BGR24;
@@ -78,6 +82,19 @@ int encodeBmp(EncoderState& state, int width, int height, const unsigned char* r
 
 }  // namespace
 
+namespace im_detail {
+
+bool bmpFitsSizeField(int width, int height) {
+    if (width < 1 || height < 1) return false;
+    // A BMP states its file size in 32 bits: both headers and every row padded to a multiple
+    // of four bytes must fit. Every picture that FFmpeg's encoder takes fits today; the
+    // format's own bound is kept all the same.
+    const uint64_t row = (3 * static_cast<uint64_t>(width) + 3) / 4 * 4;
+    return 14 + 40 + row * static_cast<uint64_t>(height) <= 0xFFFFFFFFu;
+}
+
+}  // namespace im_detail
+
 extern "C" int imSaveRGB(int width, int height, int format, unsigned char* red,
                          unsigned char* green, unsigned char* blue, const char* file_name) {
     try {
@@ -85,7 +102,7 @@ extern "C" int imSaveRGB(int width, int height, int format, unsigned char* red,
         // BMP is the only format offered; its RGB pictures have one compression, none, so the
         // compression byte is not looked at.
         if ((format & 0xFF) != IM_BMP) return IM_ERR_FORMAT;
-        if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return IM_ERR_DATA;
+        if (!im_detail::bmpFitsSizeField(width, height)) return IM_ERR_DATA;
         if (!red || !green || !blue) return IM_ERR_DATA;
         if (!file_name || !*file_name) return IM_ERR_OPEN;
 

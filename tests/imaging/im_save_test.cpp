@@ -1,7 +1,10 @@
-// imSaveRGB: the BMP it writes, read back by ImageMagick, and what a failed save leaves behind.
+// imSaveRGB: the BMP it writes, read back by ImageMagick and FFmpeg, the sizes it refuses, and
+// what a failed save leaves behind.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <sstream>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "platform/imaging/im.h"
+#include "platform/imaging/im_private.h"
 #include "tests/support/picture_fixtures.h"
 
 namespace pf = picture_fixtures;
@@ -235,6 +239,159 @@ TEST_F(ImSaveTest, WriteFailureReturnsAccessErrorAndLeavesTheEarlierFile) {
     EXPECT_EQ(pf::readFile(path), (std::vector<uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
     EXPECT_EQ(pf::listFolder(dir.path()), std::vector<std::string>{"keep.bmp"})
         << "no temporary file left";
+}
+
+// What FFmpeg's own tools make of a BMP: its size (0 x 0 when ffprobe cannot read it) and
+// its pixels decoded as RGB bytes, top row first.
+struct FfmpegView {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> topDownRgb;
+};
+
+FfmpegView readWithFfmpeg(const std::string& path) {
+    FfmpegView view;
+    std::string text;
+    if (pf::runCommand(std::string(pf::ffprobeTool()) +
+                           " -v error -select_streams v:0 -show_entries stream=width,height "
+                           "-of csv=p=0:s=x " +
+                           pf::shellQuote(path) + " 2>/dev/null",
+                       &text) != 0 ||
+        std::sscanf(text.c_str(), "%dx%d", &view.width, &view.height) != 2)
+        return FfmpegView();
+    std::string bytes;
+    if (pf::runCommand(std::string(pf::ffmpegTool()) + " -v error -i " + pf::shellQuote(path) +
+                           " -f rawvideo -pix_fmt rgb24 - 2>/dev/null",
+                       &bytes) == 0)
+        view.topDownRgb.assign(bytes.begin(), bytes.end());
+    return view;
+}
+
+TEST_F(ImSaveTest, SidesBeyondSixteenBitsAreWrittenAndReadBackByFfmpeg) {
+    // ImageMagick's default policy stops at 16000 pixels a side, so FFmpeg reads these.
+    const struct { int width, height; } sizes[] = {{40000, 2}, {2, 40000}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        const pf::Picture p = pf::asymmetricPicture(size.width, size.height);
+        const std::string path = dir.file("large.bmp");
+        ASSERT_EQ(save(p, path), IM_ERR_NONE);
+        const FfmpegView view = readWithFfmpeg(path);
+        ASSERT_EQ(view.width, size.width);
+        ASSERT_EQ(view.height, size.height);
+        ASSERT_EQ(view.topDownRgb.size(), p.pixels.size() * 3);
+        int wrong = 0;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                const size_t at = 3 * (static_cast<size_t>(p.height - 1 - y) * p.width + x);
+                const pf::Rgb got{view.topDownRgb[at], view.topDownRgb[at + 1],
+                                  view.topDownRgb[at + 2]};
+                if (got != p.at(x, y) && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") from the bottom";
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(ImSaveTest, WritesUpToTheEncodersOwnPictureSizeLimit) {
+    // The tallest picture one pixel wide that FFmpeg's encoder takes: 8 (w + 128) (h + 128)
+    // must stay below 2^31 - 1. FFmpeg's decoder pads the width to 64 before it checks, so
+    // it cannot decode this one: ffprobe reads the headers, and the rows on disk are compared
+    // with the test's own BMP of the picture.
+    const pf::Picture p = pf::asymmetricPicture(1, 2080767);
+    const std::string path = dir.file("tall.bmp");
+    ASSERT_EQ(save(p, path), IM_ERR_NONE);
+    std::string size;
+    pf::runCommand(std::string(pf::ffprobeTool()) +
+                       " -v error -select_streams v:0 -show_entries stream=codec_name,width,height "
+                       "-of csv=p=0 " +
+                       pf::shellQuote(path) + " 2>/dev/null",
+                   &size);
+    EXPECT_EQ(size, "bmp,1,2080767\n");
+    const std::vector<uint8_t> written = pf::readFile(path);
+    const std::vector<uint8_t> expected = pf::bmp24(p);
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_EQ(le32(written, 2), written.size()) << "file size field";
+    EXPECT_TRUE(std::equal(written.begin() + 54, written.end(), expected.begin() + 54))
+        << "the rows differ from the picture's";
+}
+
+TEST(BmpSizeField, HoldsFilesUpToFourGibibytesLessOneByte) {
+    // 54 header bytes, then rows of 3 w bytes padded to a multiple of four: the largest
+    // height for each width worked out by hand, and one row more.
+    struct Case {
+        int width, height;
+        bool fits;
+    };
+    const Case cases[] = {
+        {1, 1073741810, true},  {1, 1073741811, false},  // rows of 4 bytes, 1 of them padding
+        {2, 536870905, true},   {2, 536870906, false},   // 8 bytes, 2 padding
+        {3, 357913936, true},   {3, 357913937, false},   // 12 bytes, 3 padding
+        {4, 357913936, true},   {4, 357913937, false},   // 12 bytes, none
+        {65535, 21845, true},   {65535, 21846, false},   // 196608 bytes
+        {2147483647, 1, false}, {1, 2147483647, false}, {2147483647, 2147483647, false},
+        {0, 1, false},          {1, 0, false},          {-1, -1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(im_detail::bmpFitsSizeField(c.width, c.height), c.fits)
+            << c.width << " x " << c.height;
+    }
+}
+
+// Planes of width x height bytes that the writer may not touch: address space only, no
+// memory behind it, so a writer that read or copied them before refusing would crash here
+// instead of allocating gigabytes.
+class UntouchablePlanes {
+  public:
+    UntouchablePlanes(int width, int height)
+        : size_(static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        for (void*& plane : planes_) {
+            plane =
+                mmap(nullptr, size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        }
+    }
+    ~UntouchablePlanes() {
+        for (void* plane : planes_)
+            if (plane != MAP_FAILED) munmap(plane, size_);
+    }
+    UntouchablePlanes(const UntouchablePlanes&) = delete;
+    UntouchablePlanes& operator=(const UntouchablePlanes&) = delete;
+
+    bool ok() const {
+        return planes_[0] != MAP_FAILED && planes_[1] != MAP_FAILED && planes_[2] != MAP_FAILED;
+    }
+    unsigned char* plane(int i) const { return static_cast<unsigned char*>(planes_[i]); }
+
+  private:
+    size_t size_;
+    void* planes_[3] = {MAP_FAILED, MAP_FAILED, MAP_FAILED};
+};
+
+TEST_F(ImSaveTest, SizesTheFormatOrTheEncoderCannotHoldLeaveTheEarlierFile) {
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {
+        // 65535 * 3 bytes a row, padded to 196608: 54 + 196608 * 21846 > 2^32 - 1.
+        {"the file would pass the BMP's 32-bit size field", 65535, 21846},
+        {"both sides at 65535: a file of 12 GiB", 65535, 65535},
+        {"a 1.2 GB file, beyond FFmpeg's picture-size limit", 20000, 20000},
+        {"one row past FFmpeg's limit for a picture one pixel wide", 1, 2080768},
+    };
+    const std::string path = dir.file("chess_image.bmp");
+    ASSERT_TRUE(pf::writeTextFile(path, "earlier"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UntouchablePlanes planes(c.width, c.height);
+        ASSERT_TRUE(planes.ok());
+        EXPECT_EQ(imSaveRGB(c.width, c.height, IM_BMP, planes.plane(0), planes.plane(1),
+                            planes.plane(2), path.c_str()),
+                  IM_ERR_DATA);
+        EXPECT_EQ(pf::readFile(path), (std::vector<uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+        EXPECT_EQ(pf::listFolder(dir.path()), std::vector<std::string>{"chess_image.bmp"})
+            << "no temporary file left";
+    }
 }
 
 TEST_F(ImSaveTest, SavedFileReadsBackThroughTheLayer) {
