@@ -254,6 +254,9 @@ TEST_F(CompressionDialogXdo, ClickingTheButtons) {
             GtkWidget* dialog = findDialog();
             ASSERT_NE(dialog, nullptr);
             for (int i = 0; i < 50 && !gtk_widget_get_mapped(dialog); ++i) iupTestFlush();
+            // The list measures its rows after the window is mapped, and the window then
+            // grows: the buttons' place is known only once that has settled.
+            iupTestFlush();
             GtkWidget* button = findButton(dialog, label);
             ASSERT_NE(button, nullptr);
             int x = 0;
