@@ -9,7 +9,10 @@
 ChessBoard::ChessBoard(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
                        float halfX, float halfY, float halfThickness, ColorMaterial* textureA,
                        ColorMaterial* textureB)
-    : Group(position, axisX, axisY, axisZ), worldAxes(hasWorldAxes()) {
+    : Group(position, axisX, axisY, axisZ),
+      squareHalfX(halfX),
+      squareHalfY(halfY),
+      worldAxes(hasWorldAxes()) {
     boundingBox =
         new (std::nothrow) Box(position, axisX, axisY, axisZ, static_cast<float>(8.0 * halfX),
                                static_cast<float>(8.0 * halfY), halfThickness, textureA);
@@ -28,6 +31,7 @@ ChessBoard::ChessBoard(const Vec& position, const Vec& axisX, const Vec& axisY, 
             if (square != nullptr) {
                 try {
                     squares.push_back(square);
+                    builtCentres.push_back(centre);
                 } catch (const std::bad_alloc&) {
                     squares.clear();  // the quick path is off; the squares stay children
                 }
@@ -38,7 +42,11 @@ ChessBoard::ChessBoard(const Vec& position, const Vec& axisX, const Vec& axisY, 
     if (worldAxes) {
         setCullBox(static_cast<float>(-8.0 * halfX), static_cast<float>(-8.0 * halfY),
                    -halfThickness, static_cast<float>(8.0 * halfX), static_cast<float>(8.0 * halfY),
-                   halfThickness);
+                   halfThickness,
+                   static_cast<float>(std::sqrt(128.0 * halfX * halfX + 128.0 * halfY * halfY)) *
+                       1.000001f);
+    } else {
+        cull.kind = CullShape::none;  // its own test, not its children's
     }
 }
 
@@ -46,17 +54,37 @@ ChessBoard::~ChessBoard() {
     delete boundingBox;
 }
 
-bool ChessBoard::squaresIntact() const {
-    if (!worldAxes || boundingBox == nullptr || squares.size() != children.size()) return false;
-    for (std::size_t i = 0; i < squares.size(); ++i) {
-        if (children[i] != squares[i]) return false;
+bool ChessBoard::gridIntact() {
+    if (gridCheckedAt == sceneMoves) return gridOk;
+    gridCheckedAt = sceneMoves;
+    gridOk = worldAxes && boundingBox != nullptr && squares.size() == 64 && children.size() == 64 &&
+             builtCentres.size() == 64 && squareHalfX > 0.0f && squareHalfY > 0.0f;
+    for (std::size_t k = 0; gridOk && k < squares.size(); ++k) {
+        const Box* s = squares[k];
+        const Vec& c = builtCentres[k];
+        gridOk = children[k] == s && s->position.x == c.x && s->position.y == c.y &&
+                 s->position.z == c.z && s->halfX == squareHalfX && s->halfY == squareHalfY &&
+                 s->halfZ == squares[0]->halfZ && s->hasWorldAxes();
     }
-    return true;
+    return gridOk;
 }
+
+namespace {
+
+// The columns (or rows) i of a grid of cells centred at centre0 + (i - 3.5) 2 half whose
+// extents may meet low .. high: one more on either side than the arithmetic says.
+void cellRange(double low, double high, double centre0, double half, int* first, int* last) {
+    const double a = std::ceil((low - centre0 - half) / (2.0 * half) + 3.5) - 1.0;
+    const double b = std::floor((high - centre0 + half) / (2.0 * half) + 3.5) + 1.0;
+    *first = a < 0.0 ? 0 : (a > 7.0 ? 8 : static_cast<int>(a));
+    *last = b < 0.0 ? -1 : (b > 7.0 ? 7 : static_cast<int>(b));
+}
+
+}  // namespace
 
 bool ChessBoard::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                            Color* color, float* ambient, float* diffuse, float* specular) {
-    const bool quick = shortcutsEnabled() && squaresIntact();
+    const bool quick = shortcutsEnabled() && finiteRay(origin, dir) && gridIntact();
 
     // A ray that starts clearly above the bounding box and does not go down, or clearly below
     // it and does not go up, misses the box: none of its faces can accept it.
@@ -87,20 +115,14 @@ bool ChessBoard::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
     const double zLow = static_cast<double>(first->position.z) - first->halfZ;
     const double zHigh = static_cast<double>(first->position.z) + first->halfZ;
     const double scale = 1.0 + std::fabs(origin.x) + std::fabs(origin.y) + std::fabs(origin.z);
-    double t0 = 0.0;
-    double t1 = 0.0;
-    bool bounded = true;
+    int iFirst = 0, iLast = 7, jFirst = 0, jLast = 7;
+    double xLow = -1e300, xHigh = 1e300, yLow = -1e300, yHigh = 1e300;
     if (dir.z != 0.0f) {
         const double a = (zLow - 1e-3 * scale - origin.z) / dir.z;
         const double b = (zHigh + 1e-3 * scale - origin.z) / dir.z;
-        t0 = std::max(0.0, std::min(a, b));
-        t1 = std::max(a, b);
+        const double t0 = std::max(0.0, std::min(a, b));
+        const double t1 = std::max(a, b);
         if (t1 < 0.0) return false;
-    } else {
-        bounded = false;  // level: the whole ray may lie in the slab
-    }
-    double xLow = 0.0, xHigh = 0.0, yLow = 0.0, yHigh = 0.0;
-    if (bounded) {
         const double x0 = origin.x + t0 * dir.x, x1 = origin.x + t1 * dir.x;
         const double y0 = origin.y + t0 * dir.y, y1 = origin.y + t1 * dir.y;
         const double margin = 1e-3 * (scale + t1);
@@ -108,15 +130,25 @@ bool ChessBoard::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
         xHigh = std::max(x0, x1) + margin;
         yLow = std::min(y0, y1) - margin;
         yHigh = std::max(y0, y1) + margin;
+        // The grid's middle: square 0 stands 3.5 squares before it along x and along y.
+        const double middleX = builtCentres[0].x + 7.0 * squareHalfX;
+        const double middleY = builtCentres[0].y + 7.0 * squareHalfY;
+        cellRange(xLow, xHigh, middleX, squareHalfX, &iFirst, &iLast);
+        cellRange(yLow, yHigh, middleY, squareHalfY, &jFirst, &jLast);
     }
-    const std::vector<Box*>& boxes = squares;
-    return intersectChildren(
-        origin, dir, hitPoint, normal, t, color, ambient, diffuse, specular, [&](std::size_t i) {
-            const Box* s = boxes[i];
-            if (!bounded || s->position.z != first->position.z || s->halfZ != first->halfZ) {
-                return true;
-            }
-            return s->position.x - s->halfX <= xHigh && s->position.x + s->halfX >= xLow &&
-                   s->position.y - s->halfY <= yHigh && s->position.y + s->halfY >= yLow;
-        });
+    // Level: the whole ray may lie in the slab, and every square is tried.
+
+    // The squares in child order, 8 i + j.
+    NearestChild nearest;
+    auto test = [&](SceneObject* child, Vec* p, Vec* n, float* ct, Color* c, float* a, float* d,
+                    float* sp) {
+        const Vec& centre = child->position;
+        return centre.x - squareHalfX <= xHigh && centre.x + squareHalfX >= xLow &&
+               centre.y - squareHalfY <= yHigh && centre.y + squareHalfY >= yLow &&
+               child->intersect(origin, dir, p, n, ct, c, a, d, sp);
+    };
+    for (int i = iFirst; i <= iLast; ++i) {
+        for (int j = jFirst; j <= jLast; ++j) nearest.offer(squares[8 * i + j], test);
+    }
+    return nearest.report(hitPoint, normal, t, color, ambient, diffuse, specular);
 }

@@ -33,11 +33,17 @@ class ChessBoard : public Group {
 
   private:
     // The squares as built, to find the few a ray can reach; used only while the children
-    // are still exactly these boxes and every frame is the world's.
+    // are still exactly these boxes, every frame is the world's and every square stands where
+    // it was built.
     std::vector<Box*> squares;
+    std::vector<Vec> builtCentres;
+    float squareHalfX;
+    float squareHalfY;
     bool worldAxes;
+    unsigned long long gridCheckedAt = ~0ull;  // sceneMoves when gridOk was worked out
+    bool gridOk = false;
 
-    bool squaresIntact() const;
+    bool gridIntact();
 };
 
 #endif

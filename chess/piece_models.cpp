@@ -1,5 +1,6 @@
 #include "chess/piece_models.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -71,7 +72,11 @@ PieceModel::PieceModel(const Vec& position, const Vec& axisX, const Vec& axisY, 
       boundingHeight(boundingHeight),
       worldAxes(hasWorldAxes()) {
     // Nothing is reported unless the bounding cylinder's test passes.
-    if (worldAxes) setCullCylinder(boundingRadius, boundingHeight);
+    if (worldAxes) {
+        setCullCylinder(boundingRadius, boundingHeight);
+    } else {
+        cull.kind = CullShape::none;
+    }
 }
 
 namespace {
@@ -92,13 +97,107 @@ bool clearlyBeside(const Vec& o, const Vec& d, float radius) {
 
 }  // namespace
 
+namespace {
+
+// The heights, in the piece's frame, between which the parts' own tests can accept anything,
+// worked out from the ray's stretch within the piece's bounding cylinder: a solid standing
+// within the cylinder is hit only where the ray is within its wall, and a surface of
+// revolution about the piece's axis searches only the heights of its own cylinder's two
+// points, which lie as far along the ray as the distance from the origin to the point nearest
+// the axis, one way or the other. Both are widened far beyond the rounding of those tests.
+}  // namespace
+
+struct PartStretch {
+    double solidLow, solidHigh;
+    double surfaceLow, surfaceHigh;
+};
+
+namespace {
+
+void heightsAlong(double oz, double dz, double tA, double tB, double* low, double* high) {
+    const double zA = oz + dz * tA;
+    const double zB = oz + dz * tB;
+    const double margin = cylinderCullMargin *
+                          (1.0 + std::fabs(oz) + std::fabs(dz) * (std::fabs(tA) + std::fabs(tB)));
+    *low = std::min(zA, zB) - margin;
+    *high = std::max(zA, zB) + margin;
+}
+
+// From the quantities of the bounding cylinder's own test; false when the ray has too
+// little horizontal speed to say anything.
+bool stretchWithin(const Vec& o, const Vec& d, double radius, const CylinderCrossing& k,
+                   PartStretch* s) {
+    const double c = k.c, m = k.m, l = k.l;
+    if (!(c > 1e-6)) return false;
+    const double oz = o.z, dz = d.z;
+    const double across = std::fabs(o.x) + std::fabs(o.y);
+    const double size = 1.0 + across + std::fabs(oz) + radius;
+
+    // Solids: their tests stray from their surfaces by less than boxCullMargin of the size.
+    const double solidReach = radius + boxCullMargin * size;
+    if (m > solidReach) {
+        s->solidLow = 1.0;
+        s->solidHigh = -1.0;
+    } else {
+        const double h = std::sqrt(solidReach * solidReach - m * m);
+        heightsAlong(oz, dz, (l - h) / c, (l + h) / c, &s->solidLow, &s->solidHigh);
+    }
+
+    // Surfaces: the unsigned distance to the nearest point, whose rounding near zero is that
+    // of a square root of a difference.
+    const double surfaceReach = radius * (1.0 + 1e-6) + cylinderCullMargin * size;
+    const double mLow = std::max(0.0, m - cylinderCullMargin * size);
+    if (mLow > surfaceReach) {
+        s->surfaceLow = 1.0;
+        s->surfaceHigh = -1.0;
+    } else {
+        const double h = std::sqrt(surfaceReach * surfaceReach - mLow * mLow);
+        const double near = std::fabs(l);
+        const double slack = 1e-3 * (1.0 + across);
+        heightsAlong(oz, dz, (near - slack - h) / c, (near + slack + h) / c, &s->surfaceLow,
+                     &s->surfaceHigh);
+    }
+    return std::isfinite(s->solidLow + s->solidHigh + s->surfaceLow + s->surfaceHigh);
+}
+
+}  // namespace
+
+bool PieceModel::partMayHit(const SceneObject& part, const PartStretch& stretch) const {
+    const CullShape& shape = part.cull;
+    const double r = boundingRadius;
+    if (shape.kind == CullShape::box) {
+        // A solid standing within the cylinder: the heights of its box.
+        const double x = static_cast<double>(part.position.x) - position.x;
+        const double y = static_cast<double>(part.position.y) - position.y;
+        const double room = r - shape.radius;
+        if (!(room >= 0.0 && x * x + y * y <= room * room)) return true;
+        const double z0 = static_cast<double>(part.position.z) + shape.low[2] - position.z;
+        const double z1 = static_cast<double>(part.position.z) + shape.high[2] - position.z;
+        return z1 >= stretch.solidLow && z0 <= stretch.solidHigh;
+    }
+    if (shape.kind == CullShape::uprightSurface) {
+        // A surface about the piece's own axis, no wider than the cylinder.
+        const RevolutionSurface& surface = static_cast<const RevolutionSurface&>(part);
+        if (surface.position.x != position.x || surface.position.y != position.y ||
+            !(surface.boundingRadius <= boundingRadius)) {
+            return true;
+        }
+        const double base = static_cast<double>(surface.position.z) - position.z;
+        return base + surface.zMax >= stretch.surfaceLow &&
+               base + surface.zMin <= stretch.surfaceHigh;
+    }
+    return true;
+}
+
 bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                            Color* color, float* ambient, float* diffuse, float* specular) {
     // Turn away rays that pass beside the piece before any part is tested. The parts are
     // then tested in world terms, each through its own frame.
     Vec localOrigin;
     Vec localDir;
-    if (worldAxes && shortcutsEnabled() && finiteRay(origin, dir) && finiteRay(position, dir)) {
+    const bool quick =
+        worldAxes && shortcutsEnabled() && finiteRay(origin, dir) && finiteRay(position, dir);
+    if (quick) {
         // The frame's matrix adds only zeros here, which turn a -0 into +0.
         localOrigin = origin.sub(position);
         if (clearlyBeside(localOrigin, dir, boundingRadius)) return false;
@@ -109,10 +208,30 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
         localOrigin = toLocalPoint(origin);
         localDir = toLocalDir(dir);
     }
-    if (!boundingCylinderTest(boundingRadius, boundingHeight, localOrigin, localDir)) {
+    CylinderCrossing crossing;
+    if (!boundingCylinderTest(boundingRadius, boundingHeight, localOrigin, localDir, &crossing)) {
         return false;
     }
-    return Group::intersect(origin, dir, hitPoint, normal, t, color, ambient, diffuse, specular);
+    PartStretch stretch;
+    if (!quick || !stretchWithin(localOrigin, localDir, boundingRadius, crossing, &stretch)) {
+        return Group::intersect(origin, dir, hitPoint, normal, t, color, ambient, diffuse,
+                                specular);
+    }
+
+    // Only parts whose heights the stretch reaches are tested; the lower body's own parts as
+    // well, within its own candidate record.
+    auto test = [&](SceneObject* part, Vec* p, Vec* n, float* ct, Color* c, float* a, float* d,
+                    float* s) {
+        return partMayHit(*part, stretch) && part->intersect(origin, dir, p, n, ct, c, a, d, s);
+    };
+    return intersectEach(
+        hitPoint, normal, t, color, ambient, diffuse, specular,
+        [&](SceneObject* child, Vec* p, Vec* n, float* ct, Color* c, float* a, float* d, float* s) {
+            if (child->cull.kind == CullShape::children) {
+                return static_cast<Group*>(child)->intersectEach(p, n, ct, c, a, d, s, test);
+            }
+            return test(child, p, n, ct, c, a, d, s);
+        });
 }
 
 PawnModel::PawnModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,

@@ -23,6 +23,8 @@ class CompositePart : public Group {
                   float r, float foot, float body, float neck, ColorMaterial* material);
 };
 
+struct PartStretch;
+
 // What the six models share: a material and an upright bounding cylinder about the local z
 // axis, from local z = 0 up to boundingHeight, that a ray must meet before any part is tested.
 class PieceModel : public Group {
@@ -41,6 +43,11 @@ class PieceModel : public Group {
   protected:
     PieceModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
                ColorMaterial* material, float boundingRadius, float boundingHeight);
+
+  private:
+    // Whether the part's own test can accept anything within the stretch of heights the ray
+    // reaches (see piece_models.cpp); true wherever that cannot be told.
+    bool partMayHit(const SceneObject& part, const PartStretch& stretch) const;
 };
 
 // Lower body of radius 1.6 and a head sphere; bounding cylinder 1.8 by 6.0.

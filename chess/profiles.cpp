@@ -1,6 +1,10 @@
 #include "chess/profiles.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "engine/fast_math.h"
+#include "engine/shortcuts.h"
 
 namespace {
 
@@ -9,6 +13,14 @@ const double sevenPi = 21.991148575128552;
 // pi / 4 and 1 / 9, each rounded to a float.
 const float quarterPi = 0.7853982f;
 const float oneNinth = 0.111111112f;
+
+// Bounds of a radius over a range of heights, widened far beyond the rounding of the float
+// radius: r(z)^2 then lies within the bounds squared for every sample of the range.
+void widen(double a, double b, double* low, double* high) {
+    const double margin = 1e-6 * (1.0 + std::fabs(a) + std::fabs(b));
+    *low = std::min(a, b) - margin;
+    *high = std::max(a, b) + margin;
+}
 
 }  // namespace
 
@@ -25,8 +37,33 @@ SineRevolution::SineRevolution(const Vec& position, const Vec& axisX, const Vec&
 }
 
 float SineRevolution::radius(float z) {
-    return static_cast<float>(std::sin(static_cast<double>(z) * frequency + quarterPi) * amplitude +
-                              midRadius);
+    const double phase = static_cast<double>(z) * frequency + quarterPi;
+    if (shortcutsEnabled() && std::fabs(phase) <= fastSineLimit) {
+        // The faster sine keeps to the library's within fastSineError; where that could move
+        // the float, the library decides.
+        const double r = fastSine(phase) * amplitude + midRadius;
+        const double delta = 2.0 * fastSineError * (std::fabs(amplitude) + std::fabs(r));
+        if (roundsToOneFloat(r, delta)) return static_cast<float>(r);
+    }
+    return static_cast<float>(std::sin(phase) * amplitude + midRadius);
+}
+
+bool SineRevolution::radiusBounds(float lo, float hi, double* low, double* high) {
+    if (!(lo <= hi) || !(frequency > 0.0f)) return false;
+    // The phase runs up over the range; the sine's extremes lie at its ends or at a quarter
+    // turn 1/4 or 3/4 of a period on.
+    const double twoPi = 6.283185307179586;
+    const double a = static_cast<double>(lo) * frequency + quarterPi;
+    const double b = static_cast<double>(hi) * frequency + quarterPi;
+    if (!(std::fabs(a) <= fastSineLimit && std::fabs(b) <= fastSineLimit)) return false;
+    double sMin = std::min(fastSine(a), fastSine(b));
+    double sMax = std::max(fastSine(a), fastSine(b));
+    if (std::floor((b - twoPi / 4) / twoPi) != std::floor((a - twoPi / 4) / twoPi)) sMax = 1.0;
+    if (std::floor((b - 3 * twoPi / 4) / twoPi) != std::floor((a - 3 * twoPi / 4) / twoPi)) {
+        sMin = -1.0;
+    }
+    widen(sMin * amplitude + midRadius, sMax * amplitude + midRadius, low, high);
+    return std::isfinite(*low) && std::isfinite(*high);
 }
 
 float SineRevolution::slope(float z) {
@@ -47,13 +84,29 @@ RootRevolution::RootRevolution(const Vec& position, const Vec& axisX, const Vec&
 }
 
 float RootRevolution::radius(float z) {
-    return static_cast<float>(bottomRadius -
-                              std::pow(static_cast<double>(z) * rate, 0.5) * halfSpan);
+    const double x = static_cast<double>(z) * rate;
+    if (shortcutsEnabled() && x > 0.0 && x < 1e300) {
+        // The square root and the library's power of 1/2 part by one unit in the last place
+        // at most; where that could move the float, the library decides.
+        const double root = std::sqrt(x);
+        const double r = bottomRadius - root * halfSpan;
+        const double delta = 1e-15 * (std::fabs(bottomRadius) + std::fabs(root * halfSpan));
+        if (roundsToOneFloat(r, delta)) return static_cast<float>(r);
+    }
+    return static_cast<float>(bottomRadius - libraryPow(x, 0.5) * halfSpan);
 }
 
 float RootRevolution::slope(float z) {
-    return static_cast<float>(std::pow(static_cast<double>(z) * rate, -0.5) * halfSpan * rate *
+    return static_cast<float>(libraryPow(static_cast<double>(z) * rate, -0.5) * halfSpan * rate *
                               -0.5);
+}
+
+bool RootRevolution::radiusBounds(float lo, float hi, double* low, double* high) {
+    // The radius falls with the height for a taper that narrows; other tapers are not bounded.
+    if (!(lo >= 0.0f && lo <= hi) || !(rate >= 0.0f) || !(halfSpan >= 0.0f)) return false;
+    widen(bottomRadius - std::sqrt(static_cast<double>(lo) * rate) * halfSpan,
+          bottomRadius - std::sqrt(static_cast<double>(hi) * rate) * halfSpan, low, high);
+    return std::isfinite(*low) && std::isfinite(*high);
 }
 
 ParabolaRevolution::ParabolaRevolution(const Vec& position, const Vec& axisX, const Vec& axisY,
@@ -69,8 +122,31 @@ ParabolaRevolution::ParabolaRevolution(const Vec& position, const Vec& axisX, co
 }
 
 float ParabolaRevolution::radius(float z) {
-    return static_cast<float>((9.0 - std::pow(static_cast<double>(z) * rate - 3.0, 2.0)) * bulge +
-                              endRadius);
+    const double u = static_cast<double>(z) * rate - 3.0;
+    if (shortcutsEnabled() && std::fabs(u) < 1e150) {
+        // u * u and the library's square part by one unit in the last place at most; near the
+        // ends, where 9 - u^2 cancels, that can move the float, and the library decides.
+        const double square = u * u;
+        const double r = (9.0 - square) * bulge + endRadius;
+        const double delta =
+            1e-15 * ((9.0 + square) * std::fabs(bulge) + std::fabs(endRadius) + std::fabs(r));
+        if (roundsToOneFloat(r, delta)) return static_cast<float>(r);
+    }
+    return static_cast<float>((9.0 - libraryPow(u, 2.0)) * bulge + endRadius);
+}
+
+bool ParabolaRevolution::radiusBounds(float lo, float hi, double* low, double* high) {
+    if (!(lo <= hi) || !(rate > 0.0f)) return false;
+    // The bulge peaks (or dips) where z rate = 3 and is monotone on either side.
+    auto at = [this](double z) {
+        const double u = z * rate - 3.0;
+        return (9.0 - u * u) * bulge + endRadius;
+    };
+    const double top =
+        std::min(std::max(3.0 / rate, static_cast<double>(lo)), static_cast<double>(hi));
+    const double a = at(lo), b = at(hi), c = at(top);
+    widen(std::min({a, b, c}), std::max({a, b, c}), low, high);
+    return std::isfinite(*low) && std::isfinite(*high);
 }
 
 float ParabolaRevolution::slope(float z) {
@@ -94,4 +170,11 @@ float ConeRevolution::radius(float z) {
 
 float ConeRevolution::slope(float z) {
     return -taper;
+}
+
+bool ConeRevolution::radiusBounds(float lo, float hi, double* low, double* high) {
+    if (!(lo <= hi)) return false;
+    widen(bottomRadius - static_cast<double>(lo) * taper,
+          bottomRadius - static_cast<double>(hi) * taper, low, high);
+    return std::isfinite(*low) && std::isfinite(*high);
 }

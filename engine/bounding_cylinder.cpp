@@ -53,6 +53,12 @@ bool intersectInfiniteCylinder(const Vec& axisPoint, const Vec& axisDir, float r
 }
 
 bool boundingCylinderTest(float radius, float height, Vec origin, Vec dir) {
+    CylinderCrossing crossing;
+    return boundingCylinderTest(radius, height, origin, dir, &crossing);
+}
+
+bool boundingCylinderTest(float radius, float height, const Vec& origin, const Vec& dir,
+                          CylinderCrossing* crossing) {
     // Horizontal direction; a vertical ray never passes.
     const float c = static_cast<float>(
         std::sqrt(static_cast<double>(dir.x) * dir.x + static_cast<double>(dir.y) * dir.y));
@@ -74,6 +80,10 @@ bool boundingCylinderTest(float radius, float height, Vec origin, Vec dir) {
     const float h = rootOfDifference(radius, m);
     const float t1 = static_cast<float>((static_cast<double>(l) - h) / c);
     const float t2 = static_cast<float>((static_cast<double>(l) + h) / c);
+    crossing->c = c;
+    crossing->m = m;
+    crossing->l = l;
+    crossing->h = h;
     if (t1 < 0.0f && t2 < 0.0f) return false;
 
     // Heights of the whole stretch between the crossings, both limits inclusive.

@@ -19,4 +19,17 @@ bool intersectInfiniteCylinder(const Vec& axisPoint, const Vec& axisDir, float r
 // without horizontal component never passes, even one straight down the axis.
 bool boundingCylinderTest(float radius, float height, Vec origin, Vec dir);
 
+// What boundingCylinderTest works out on its way, for callers that reason further from it: the
+// horizontal speed c, the distance m of the line from the axis, the signed distance l along the
+// horizontal direction to the point nearest the axis, and the half chord h.
+struct CylinderCrossing {
+    float c = 0.0f;
+    float m = 0.0f;
+    float l = 0.0f;
+    float h = 0.0f;
+};
+// boundingCylinderTest, with *crossing written when the test gets as far as the wall.
+bool boundingCylinderTest(float radius, float height, const Vec& origin, const Vec& dir,
+                          CylinderCrossing* crossing);
+
 #endif

@@ -12,7 +12,10 @@ Box::Box(const Vec& centre, const Vec& axisX, const Vec& axisY, const Vec& axisZ
       halfZ(halfZ) {
     if (hasWorldAxes()) {
         const float x = std::fabs(halfX), y = std::fabs(halfY), z = std::fabs(halfZ);
-        setCullBox(-x, -y, -z, x, y, z);
+        setCullBox(
+            -x, -y, -z, x, y, z,
+            static_cast<float>(std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y) *
+                               (1.0 + 1e-6)));
     }
 }
 

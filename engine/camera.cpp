@@ -85,6 +85,8 @@ void Camera::render(unsigned char* buffer, int width, int height) {
 
     // Nothing moves while the picture is traced.
     scene->beginFrame();
+    scene->beginView(eye, Vec(cornerX, cornerY, cornerZ), Vec(stepUX, stepUY, stepUZ),
+                     Vec(stepVX, stepVY, stepVZ), width, height);
     // Columns outside, rows inside; no half-pixel offset, and row 0 is the bottom edge.
     for (int x = 0; x < width; ++x) {
         const double fx = static_cast<float>(x);
@@ -96,7 +98,7 @@ void Camera::render(unsigned char* buffer, int width, int height) {
                            static_cast<float>(cornerZ + stepUZ * fx + stepVZ * fy));
             Color colour;
             bool hit;
-            scene->trace(&colour, eye, direction, &hit, 1);
+            scene->tracePixel(&colour, eye, direction, &hit, x, y);
             unsigned char* pixel = buffer + 3 * (static_cast<std::size_t>(x) +
                                                  static_cast<std::size_t>(y) * rowLength);
             pixel[0] = colour.blue;

@@ -24,7 +24,7 @@ Cylinder::Cylinder(const Vec& baseCentre, const Vec& axisX, const Vec& axisY, co
     // With the world axes the side stands on its base centre and rises by height.
     if (hasWorldAxes()) {
         const float r = std::fabs(radius);
-        setCullBox(-r, -r, std::min(0.0f, height), r, r, std::max(0.0f, height));
+        setCullBox(-r, -r, std::min(0.0f, height), r, r, std::max(0.0f, height), r);
     }
 }
 

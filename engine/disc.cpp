@@ -9,7 +9,7 @@ Disc::Disc(const Vec& centre, const Vec& axisX, const Vec& axisY, const Vec& axi
     // With the world axes the disc lies flat in the plane of its centre.
     if (hasWorldAxes()) {
         const float r = std::fabs(radius);
-        setCullBox(-r, -r, 0.0f, r, r, 0.0f);
+        setCullBox(-r, -r, 0.0f, r, r, 0.0f, r);
     }
 }
 

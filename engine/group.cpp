@@ -5,7 +5,10 @@
 #include "engine/shortcuts.h"
 
 Group::Group(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ)
-    : SceneObject(position, axisX, axisY, axisZ) {}
+    : SceneObject(position, axisX, axisY, axisZ) {
+    // A class that tests rays its own way first sets a shape of its own.
+    cull.kind = CullShape::children;
+}
 
 Group::~Group() {
     for (SceneObject* child : children) delete child;
@@ -14,20 +17,26 @@ Group::~Group() {
 
 bool Group::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                       Color* color, float* ambient, float* diffuse, float* specular) {
-    // A child whose box the ray clearly passes by would miss and write nothing: skip it.
     if (!shortcutsEnabled()) {
-        return intersectChildren(origin, dir, hitPoint, normal, t, color, ambient, diffuse,
-                                 specular, [](std::size_t) { return true; });
+        return intersectEach(
+            hitPoint, normal, t, color, ambient, diffuse, specular,
+            [&](SceneObject* child, Vec* p, Vec* n, float* ct, Color* c, float* a, float* d,
+                float* s) { return child->intersect(origin, dir, p, n, ct, c, a, d, s); });
     }
+    // A child whose shape the ray clearly passes by would miss and write nothing: skip it.
     const RayCull ray(origin, dir);
-    return intersectChildren(origin, dir, hitPoint, normal, t, color, ambient, diffuse, specular,
-                             [&](std::size_t i) { return ray.mayMeet(*children[i]); });
+    return intersectEach(
+        hitPoint, normal, t, color, ambient, diffuse, specular,
+        [&](SceneObject* child, Vec* p, Vec* n, float* ct, Color* c, float* a, float* d, float* s) {
+            return ray.mayMeet(*child) && child->intersect(origin, dir, p, n, ct, c, a, d, s);
+        });
 }
 
 void Group::setPosition(const Vec& p) {
     const float dx = p.x - position.x;
     const float dy = p.y - position.y;
     const float dz = p.z - position.z;
+    ++sceneMoves;
     position = p;
     for (SceneObject* child : children) child->translate(dx, dy, dz);
 }

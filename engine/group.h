@@ -30,53 +30,76 @@ class Group : public SceneObject {
     // Takes ownership of child; a null child (an allocation that failed) is ignored.
     void append(SceneObject* child);
 
-  protected:
-    // Group::intersect over the children for which take(index) holds; the caller vouches that
-    // every other child would miss (a miss leaves the shared record as it was, so skipping it
-    // changes nothing).
-    template <typename Take>
-    bool intersectChildren(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
-                           Color* color, float* ambient, float* diffuse, float* specular,
-                           Take take);
+    // Group::intersect with test(child, record...) in place of each child's intersect: the
+    // caller vouches that test returns what the child's intersect would and writes the record
+    // as it would (a child that would miss may be passed over: a miss writes nothing that a
+    // later child could see, as every test that passes a child over returns false unwritten).
+    template <typename Test>
+    bool intersectEach(Vec* hitPoint, Vec* normal, float* t, Color* color, float* ambient,
+                       float* diffuse, float* specular, Test test);
 };
 
-template <typename Take>
-bool Group::intersectChildren(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal,
-                              float* t, Color* color, float* ambient, float* diffuse,
-                              float* specular, Take take) {
-    // One candidate record for the whole call, never reset between children: a child whose
-    // texture did not load reports the colour an earlier child left here, or white.
-    Vec candidatePoint;
-    Vec candidateNormal;
-    Color candidateColor;
-    float candidateT = 0.0f;
-    float candidateAmbient = 0.0f;
-    float candidateDiffuse = 0.0f;
-    float candidateSpecular = 0.0f;
-    float best = 1e9f;
-    bool taken = false;
-
-    const std::size_t count = children.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!take(i)) continue;
-        if (!children[i]->intersect(origin, dir, &candidatePoint, &candidateNormal, &candidateT,
-                                    &candidateColor, &candidateAmbient, &candidateDiffuse,
-                                    &candidateSpecular)) {
-            continue;
-        }
-        if (candidateT < best) {  // strictly nearer: ties keep the earlier child
-            best = candidateT;
-            *hitPoint = candidatePoint;
-            *normal = candidateNormal;
-            *t = candidateT;
-            *color = candidateColor;
-            *ambient = candidateAmbient;
-            *diffuse = candidateDiffuse;
-            *specular = candidateSpecular;
+// The bookkeeping of Group::intersect: one candidate record for the whole call, never reset
+// between children (a child whose texture did not load reports the colour an earlier child
+// left here, or white), and the nearest child taken so far.
+class NearestChild {
+  public:
+    // Offers one child, tested by test(child, record...); a hit strictly nearer than every
+    // earlier one is taken: ties keep the earlier child.
+    template <typename Test>
+    void offer(SceneObject* child, Test test) {
+        if (!test(child, &point, &normal, &t, &color, &ambient, &diffuse, &specular)) return;
+        if (t < best) {
+            best = t;
+            takenPoint = point;
+            takenNormal = normal;
+            takenColor = color;
+            takenAmbient = ambient;
+            takenDiffuse = diffuse;
+            takenSpecular = specular;
             taken = true;
         }
     }
-    return taken;
+
+    // Writes the child taken into the outputs and returns true; false, writing nothing, when
+    // no child was.
+    bool report(Vec* hitPoint, Vec* normalOut, float* tOut, Color* colorOut, float* ambientOut,
+                float* diffuseOut, float* specularOut) const {
+        if (!taken) return false;
+        *hitPoint = takenPoint;
+        *normalOut = takenNormal;
+        *tOut = best;
+        *colorOut = takenColor;
+        *ambientOut = takenAmbient;
+        *diffuseOut = takenDiffuse;
+        *specularOut = takenSpecular;
+        return true;
+    }
+
+  private:
+    Vec point;
+    Vec normal;
+    Color color;
+    float t = 0.0f;
+    float ambient = 0.0f;
+    float diffuse = 0.0f;
+    float specular = 0.0f;
+    float best = 1e9f;  // a hit at 1e9 or beyond is never taken
+    bool taken = false;
+    Vec takenPoint;
+    Vec takenNormal;
+    Color takenColor;
+    float takenAmbient = 0.0f;
+    float takenDiffuse = 0.0f;
+    float takenSpecular = 0.0f;
+};
+
+template <typename Test>
+bool Group::intersectEach(Vec* hitPoint, Vec* normal, float* t, Color* color, float* ambient,
+                          float* diffuse, float* specular, Test test) {
+    NearestChild nearest;
+    for (SceneObject* child : children) nearest.offer(child, test);
+    return nearest.report(hitPoint, normal, t, color, ambient, diffuse, specular);
 }
 
 #endif

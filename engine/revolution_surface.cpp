@@ -1,11 +1,62 @@
 #include "engine/revolution_surface.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/bounding_cylinder.h"
 #include "engine/shortcuts.h"
 
 namespace {
+
+// What intersectInfiniteCylinder about the local z axis gives for the heights of its two
+// points, with the same roundings; for a ray with every component finite and non-zero, where
+// the products with the axis's zeros add nothing. *lo and *hi are the lower and the upper
+// height. Returns 1 with the heights, 0 for a miss (the line passes farther than radius), -1
+// where only the full test can decide.
+int uprightCylinderHeights(float radius, const Vec& o, const Vec& d, float* lo, float* hi) {
+    const double dx = d.x, dy = d.y, dz = d.z;
+    const double ox = o.x, oy = o.y, oz = o.z;
+    const float across = static_cast<float>(std::sqrt(dy * dy + dx * dx));
+    if (!(across > 0.0f)) return -1;
+    const float m = static_cast<float>((ox * dy + -oy * dx) / across);
+    if (!(std::fabs(m) <= radius)) return 0;
+    const float rho = static_cast<float>(std::sqrt(ox * ox + oy * oy));
+    const double sDiff = static_cast<double>(rho) * rho - static_cast<double>(m) * m;
+    const double hDiff = static_cast<double>(radius) * radius - static_cast<double>(m) * m;
+    const float s = static_cast<float>(std::sqrt(sDiff > 0.0 ? sDiff : 0.0));
+    const float h = static_cast<float>(std::sqrt(hDiff > 0.0 ? hDiff : 0.0));
+    const float t1 = static_cast<float>((static_cast<double>(s) - h) / across);
+    const float t2 = static_cast<float>((static_cast<double>(s) + h) / across);
+    const float z1 = static_cast<float>(oz + static_cast<double>(t1) * dz);
+    const float z2 = static_cast<float>(oz + static_cast<double>(t2) * dz);
+    *lo = z1 < z2 ? z1 : z2;
+    *hi = z1 < z2 ? z2 : z1;
+    return 1;
+}
+
+bool isIdentityRotation(const Matrix4& m) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (m.at(r, c) != (r == c ? 1.0f : 0.0f)) return false;
+        }
+    }
+    return true;
+}
+
+bool sameBits(float a, float b) {
+    std::uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+// Every component finite and not zero: the frame's products then add exact zeros only, and
+// leave every component as a plain shift gives it.
+bool plainComponents(const Vec& v) {
+    return v.x != 0.0f && v.y != 0.0f && v.z != 0.0f && v.w != 0.0f && std::isfinite(v.x) &&
+           std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
 
 Matrix4 transposed(const Matrix4& a) {
     Matrix4 r;
@@ -73,6 +124,8 @@ void RevolutionSurface::updateMatrix() {
     // Ry acts first on the way in, RxInverse first on the way out.
     toLocalRotation = rx.multiply(ry);
     fromLocalRotation = ryInverse.multiply(rxInverse);
+    shiftOnly = isIdentityRotation(toLocalRotation);
+    cull.kind = shiftOnly ? CullShape::uprightSurface : CullShape::none;
 }
 
 void RevolutionSurface::translate(float dx, float dy, float dz) {
@@ -80,22 +133,28 @@ void RevolutionSurface::translate(float dx, float dy, float dz) {
     updateMatrix();
 }
 
+bool RevolutionSurface::toShiftedFrame(const Vec& origin, const Vec& dir, Vec* o, Vec* d) const {
+    if (!shiftOnly || !plainComponents(origin) || !plainComponents(dir)) return false;
+    // origin times the translation: x + w (-position.x), the zero products left out; then the
+    // identity rotation, which leaves a non-zero component as it is.
+    const double w = origin.w;
+    o->set4(static_cast<float>(origin.x + w * toLocalTranslation.at(3, 0)),
+            static_cast<float>(origin.y + w * toLocalTranslation.at(3, 1)),
+            static_cast<float>(origin.z + w * toLocalTranslation.at(3, 2)), origin.w);
+    d->set4(dir.x, dir.y, dir.z, dir.w);
+    // A zero would keep a sign that the products decide.
+    return plainComponents(*o);
+}
+
 bool RevolutionSurface::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal,
                                   float* t, Color* color, float* ambient, float* diffuse,
                                   float* specular) {
-    // With the axis upright the surface lies in a box about the point the matrices were
-    // built on; a ray that clearly passes by that box misses, seen without the matrices.
-    if (shortcutsEnabled() && axisZ.x == 0.0f && axisZ.y == 0.0f && axisZ.z == 1.0f) {
-        const double cx = -static_cast<double>(toLocalTranslation.at(3, 0));
-        const double cy = -static_cast<double>(toLocalTranslation.at(3, 1));
-        const double cz = -static_cast<double>(toLocalTranslation.at(3, 2));
-        const double r = boundingRadius;
-        const double low[3] = {cx - r, cy - r, cz + zMin};
-        const double high[3] = {cx + r, cy + r, cz + zMax};
-        if (rayClearlyMissesBox(origin, dir, low, high)) return false;
+    Vec o;
+    Vec d;
+    if (!shortcutsEnabled() || !toShiftedFrame(origin, dir, &o, &d)) {
+        o = toLocalRotation.transform(toLocalTranslation.transform(origin));
+        d = toLocalRotation.transform(dir);
     }
-    const Vec o = toLocalRotation.transform(toLocalTranslation.transform(origin));
-    const Vec d = toLocalRotation.transform(dir);
     if (!intersectLocal(o, d, hitPoint, normal, t, color, ambient, diffuse, specular)) {
         return false;
     }
@@ -109,16 +168,24 @@ bool RevolutionSurface::intersectLocal(const Vec& origin, const Vec& dir, Vec* h
                                        float* diffuse, float* specular) {
     // Cut the ray down to the heights at which it lies inside the bounding cylinder. For a
     // ray running away from the axis these are the reflected points, kept as they come.
-    const Vec axisPoint(0.0f, 0.0f, 0.0f);
-    const Vec axisDir(0.0f, 0.0f, 1.0f);
-    Vec entry;
-    Vec exit;
-    if (!intersectInfiniteCylinder(axisPoint, axisDir, boundingRadius, origin, dir, &entry,
-                                   &exit)) {
-        return false;
+    float lo = 0.0f;
+    float hi = 0.0f;
+    const int quick = shortcutsEnabled() && plainComponents(origin) && plainComponents(dir)
+                          ? uprightCylinderHeights(boundingRadius, origin, dir, &lo, &hi)
+                          : -1;
+    if (quick == 0) return false;
+    if (quick < 0) {
+        const Vec axisPoint(0.0f, 0.0f, 0.0f);
+        const Vec axisDir(0.0f, 0.0f, 1.0f);
+        Vec entry;
+        Vec exit;
+        if (!intersectInfiniteCylinder(axisPoint, axisDir, boundingRadius, origin, dir, &entry,
+                                       &exit)) {
+            return false;
+        }
+        lo = entry.z < exit.z ? entry.z : exit.z;
+        hi = entry.z < exit.z ? exit.z : entry.z;
     }
-    float lo = entry.z < exit.z ? entry.z : exit.z;
-    float hi = entry.z < exit.z ? exit.z : entry.z;
     if (lo > zMax || hi < zMin) return false;
     if (lo < zMin) lo = zMin;
     if (hi > zMax) hi = zMax;
@@ -172,25 +239,97 @@ bool RevolutionSurface::intersectLocal(const Vec& origin, const Vec& dir, Vec* h
     return true;
 }
 
+namespace {
+
+// The two radii around the crossing that a pass kept: the next pass, which searches the step
+// between them, starts and most often ends on the same heights.
+struct KeptRadii {
+    float z[2];
+    float r[2];
+    int count = 0;
+
+    bool find(float height, float* radius) const {
+        for (int i = 0; i < count; ++i) {
+            if (sameBits(z[i], height)) {
+                *radius = r[i];
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+bool RevolutionSurface::passCannotCross(float lo, float step, float* last) {
+    // The samples' heights and squared axis distances, as the pass computes them.
+    const int steps = searchSteps;
+    float zs = lo;
+    float dLow = static_cast<float>((static_cast<double>(quadA) * zs + quadB) * zs + quadC);
+    float dHigh = dLow;
+    for (int i = 0; i < steps; ++i) {
+        zs = static_cast<float>(static_cast<double>(zs) + step);
+        const float d = static_cast<float>((static_cast<double>(quadA) * zs + quadB) * zs + quadC);
+        dLow = d < dLow ? d : dLow;
+        dHigh = d > dHigh ? d : dHigh;
+    }
+    *last = zs;
+    double rLow;
+    double rHigh;
+    if (!radiusBounds(lo, zs, &rLow, &rHigh)) return false;
+    // Every r(z)^2 of the pass lies in squareLow .. squareHigh. A sign change needs one
+    // sample with r^2 above d^2 and one below; when all d^2 lie on one side, there is none.
+    const double big = std::max(std::fabs(rLow), std::fabs(rHigh));
+    const double small =
+        rLow <= 0.0 && rHigh >= 0.0 ? 0.0 : std::min(std::fabs(rLow), std::fabs(rHigh));
+    const double squareHigh = big * big * (1.0 + 1e-6);
+    const double squareLow = small * small * (1.0 - 1e-6);
+    return dLow >= squareHigh || dHigh <= squareLow;
+}
+
 bool RevolutionSurface::findRoot(float lo, float hi, float* z) {
+    // Shortcuts: a first pass that cannot see a sign change is not run, and a profile that
+    // bounds itself reuses the radii the previous pass kept.
+    const bool quick = shortcutsEnabled() && searchSteps >= 1;
+    bool firstPass = true;
+    bool reuse = false;
+    KeptRadii kept;
+
     // Each pass ends with no sign change (no hit), a close enough sample, or a narrower
     // bracket; the bracket shrinks until its samples coincide, so the search always ends.
     for (;;) {
         if (lo < 0.0f || hi < lo || searchSteps < 1) return false;
 
         const float step = static_cast<float>((static_cast<double>(hi) - lo) / searchSteps);
+        if (quick && firstPass) {
+            firstPass = false;
+            float last;
+            double rLow;
+            double rHigh;
+            if (passCannotCross(lo, step, &last)) return false;
+            reuse = radiusBounds(lo, last, &rLow, &rHigh);
+        }
+        auto radiusAt = [&](float height) {
+            float r;
+            if (reuse && kept.find(height, &r)) return r;
+            return radius(height);
+        };
+
         float best = 1e9f;
         bool found = false;
         float candidate = 0.0f;
         float diff = 0.0f;
+        float keptPrevZ = 0.0f, keptPrevR = 0.0f, keptZ = 0.0f, keptR = 0.0f;
 
         float zs = lo;
-        float r = radius(zs);
+        float r = radiusAt(zs);
         float rPrev = static_cast<float>(static_cast<double>(r) * r);
         float dPrev = static_cast<float>((static_cast<double>(quadA) * zs + quadB) * zs + quadC);
+        float zPrev = zs;
+        float radiusPrev = r;
         for (int i = 0; i < searchSteps; ++i) {
             zs = static_cast<float>(static_cast<double>(zs) + step);
-            r = radius(zs);
+            r = radiusAt(zs);
             const float rCur = static_cast<float>(static_cast<double>(r) * r);
             const float dCur =
                 static_cast<float>((static_cast<double>(quadA) * zs + quadB) * zs + quadC);
@@ -204,10 +343,16 @@ bool RevolutionSurface::findRoot(float lo, float hi, float* z) {
                     candidate = zs;
                     diff = static_cast<float>(std::fabs(static_cast<double>(rCur) - dCur));
                     found = true;
+                    keptPrevZ = zPrev;
+                    keptPrevR = radiusPrev;
+                    keptZ = zs;
+                    keptR = r;
                 }
             }
             rPrev = rCur;
             dPrev = dCur;
+            zPrev = zs;
+            radiusPrev = r;
         }
         if (!found) return false;
 
@@ -219,5 +364,10 @@ bool RevolutionSurface::findRoot(float lo, float hi, float* z) {
         // Narrow the bracket to the step that holds the crossing.
         hi = candidate;
         lo = static_cast<float>(static_cast<double>(candidate) - step);
+        kept.z[0] = keptPrevZ;
+        kept.r[0] = keptPrevR;
+        kept.z[1] = keptZ;
+        kept.r[1] = keptR;
+        kept.count = 2;
     }
 }

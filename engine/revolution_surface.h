@@ -49,6 +49,10 @@ class RevolutionSurface : public SceneObject {
     virtual float radius(float z) = 0;
     // The derivative dr/dz at local height z, called once per hit.
     virtual float slope(float z) = 0;
+    // Bounds low .. high of radius(z) for every height z in lo .. hi, with room for its
+    // rounding; false when the profile cannot say. A profile that bounds itself is a pure
+    // function of z, so that the search may reuse a radius it has computed before.
+    virtual bool radiusBounds(float lo, float hi, double* low, double* high) { return false; }
 
     // The test in the local frame: the bounding cylinder narrows the heights, the root search
     // finds the crossing nearest ahead. The normal points away from the axis from either side;
@@ -59,6 +63,15 @@ class RevolutionSurface : public SceneObject {
     // bracket until the two agree to within epsilon; *z is the upper end of the last bracket.
     // False when a pass finds no sign change, or for lo < 0, hi < lo or searchSteps < 1.
     bool findRoot(float lo, float hi, float* z);
+
+  private:
+    // Both rotations are the identity: the local frame is a plain shift by position.
+    bool shiftOnly = false;
+
+    bool toShiftedFrame(const Vec& origin, const Vec& dir, Vec* o, Vec* d) const;
+    // True when the pass over lo, lo + step, ... (searchSteps steps) cannot see a sign
+    // change, by the profile's bounds; *last is the pass's last height.
+    bool passCannotCross(float lo, float step, float* last);
 };
 
 #endif

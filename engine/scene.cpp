@@ -60,24 +60,40 @@ void inverseDirection(const Vec& d, float inv[3]) {
 
 void Scene::beginFrame() {
     frame.active = false;
+    frame.viewActive = false;
     const int n = static_cast<int>(objects.size());
-    if (n > kMaxFramed) return;  // too many to place: every object is tested
+    if (n > kMaxFramed || !shortcutsEnabled()) return;  // every object is tested
+    for (int& o : lastOccluder) o = -1;
+    frame.always = 0;
+    frame.cylinders = 0;
+    frame.boxes = 0;
     for (int i = 0; i < n; ++i) {
         const SceneObject* o = objects[i];
         const CullShape& shape = o->cull;
-        frame.always[i] = shape.kind == CullShape::none ? 1 : 0;
-        frame.cylinder[i] = shape.kind == CullShape::uprightCylinder ? 1 : 0;
         const float p[3] = {o->position.x, o->position.y, o->position.z};
+        bool usable = shape.kind == CullShape::box || shape.kind == CullShape::uprightCylinder;
         for (int a = 0; a < 3; ++a) {
-            frame.low[a][i] = frame.cylinder[i] ? p[a] : p[a] + shape.low[a];
-            frame.high[a][i] = frame.cylinder[i] ? p[a] : p[a] + shape.high[a];
+            usable = usable && std::isfinite(p[a]) && std::isfinite(shape.low[a]) &&
+                     std::isfinite(shape.high[a]);
         }
-        frame.radius[i] = shape.radius;
-        frame.height[i] = shape.height;
-        if (!std::isfinite(frame.low[0][i] + frame.low[1][i] + frame.low[2][i] + frame.high[0][i] +
-                           frame.high[1][i] + frame.high[2][i] + frame.radius[i] +
-                           frame.height[i])) {
-            frame.always[i] = 1;
+        usable = usable && std::isfinite(shape.radius) && std::isfinite(shape.height);
+        if (!usable) {
+            frame.always |= std::uint64_t{1} << i;
+        } else if (shape.kind == CullShape::uprightCylinder) {
+            const int k = frame.cylinders++;
+            frame.cylinderIndex[k] = static_cast<unsigned char>(i);
+            frame.footX[k] = p[0];
+            frame.footY[k] = p[1];
+            frame.footZ[k] = p[2];
+            frame.radius[k] = shape.radius;
+            frame.height[k] = shape.height;
+        } else {
+            const int k = frame.boxes++;
+            frame.boxIndex[k] = static_cast<unsigned char>(i);
+            for (int a = 0; a < 3; ++a) {
+                frame.low[a][k] = p[a] + shape.low[a];
+                frame.high[a][k] = p[a] + shape.high[a];
+            }
         }
     }
     frame.count = n;
@@ -86,35 +102,67 @@ void Scene::beginFrame() {
 
 void Scene::endFrame() {
     frame.active = false;
+    frame.viewActive = false;
 }
 
-int Scene::markCandidates(const Vec& origin, const Vec& dir, unsigned char* take) const {
-    const int n = static_cast<int>(objects.size());
-    if (!shortcutsEnabled() || !frame.active || frame.count != n) return 0;
-    if (!finiteRay(origin, dir)) return 0;
-    float inv[3];
-    inverseDirection(dir, inv);
+bool Scene::framed() const {
+    return frame.active && frame.count == static_cast<int>(objects.size()) && shortcutsEnabled();
+}
+
+std::uint64_t Scene::candidatesFor(const Vec& origin, const Vec& dir) const {
+    if (!framed()) return 0;  // unused: every object is tested
+    if (!finiteRay(origin, dir))
+        return frame.count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << frame.count) - 1;
+    std::uint64_t candidates = frame.always;
     const float ox = origin.x, oy = origin.y, oz = origin.z;
     const float dx = dir.x, dy = dir.y, dz = dir.z;
-    const float ix = inv[0], iy = inv[1], iz = inv[2];
-    // The cylinders' tests need the ray's horizontal speed; a ray without one, or with too
+    const float cm = static_cast<float>(cylinderCullMargin);
+    unsigned char meets[kMaxFramed];
+
+    // Upright cylinders, in one pass without branches that the compiler can do several at a
+    // time: what clearlyOutsideCylinder decides. A ray without horizontal speed, or with too
     // little for float arithmetic, is left to the objects' own tests.
     const double c2d = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
-    const bool across = c2d > 1e-12;
-    const float c2 = static_cast<float>(c2d);
-    const float c = static_cast<float>(std::sqrt(c2d));
-    const float invC2 = across ? 1.0f / c2 : 0.0f;
-    const float bm = static_cast<float>(boxCullMargin);
-    const float cm = static_cast<float>(cylinderCullMargin);
+    if (c2d > 1e-12) {
+        const float c2 = static_cast<float>(c2d);
+        const float c = static_cast<float>(std::sqrt(c2d));
+        const float invC2 = 1.0f / c2;
+        const int m = frame.cylinders;
+        for (int k = 0; k < m; ++k) {
+            const float X = ox - frame.footX[k], Y = oy - frame.footY[k], Z = oz - frame.footZ[k];
+            const float r = frame.radius[k];
+            const float reach = r + cm * (1.0f + std::fabs(X) + std::fabs(Y) + r);
+            const float cross = X * dy - Y * dx;
+            const float along = X * dx + Y * dy;
+            const float tA = (-along - reach * c) * invC2;
+            const float tB = (-along + reach * c) * invC2;
+            const float zA = Z + dz * tA, zB = Z + dz * tB;
+            const float zLow = zA < zB ? zA : zB, zHigh = zA < zB ? zB : zA;
+            const float mz =
+                cm * (1.0f + std::fabs(Z) + std::fabs(dz) * (std::fabs(tA) + std::fabs(tB)));
+            const int misses = (cross * cross > reach * reach * c2) | (along > reach * c) |
+                               (zLow - mz > frame.height[k]) | (zHigh + mz < 0.0f);
+            meets[k] = static_cast<unsigned char>(misses ^ 1);
+        }
+        for (int k = 0; k < m; ++k) {
+            candidates |= static_cast<std::uint64_t>(meets[k]) << frame.cylinderIndex[k];
+        }
+    } else {
+        for (int k = 0; k < frame.cylinders; ++k) {
+            candidates |= std::uint64_t{1} << frame.cylinderIndex[k];
+        }
+    }
 
-    // One pass over all shapes, written without branches so that the compiler can do several
-    // at a time: the box test and the cylinder test of every object, then the one its shape
-    // asks for.
-    for (int i = 0; i < n; ++i) {
-        // Box: the slabs widened by a margin relative to the box's size and distance.
-        const float lx = frame.low[0][i] - ox, hx = frame.high[0][i] - ox;
-        const float ly = frame.low[1][i] - oy, hy = frame.high[1][i] - oy;
-        const float lz = frame.low[2][i] - oz, hz = frame.high[2][i] - oz;
+    // Boxes: the slabs widened by a margin relative to the box's size and distance.
+    float inv[3];
+    inverseDirection(dir, inv);
+    const float ix = inv[0], iy = inv[1], iz = inv[2];
+    const float bm = static_cast<float>(boxCullMargin);
+    const int b = frame.boxes;
+    for (int k = 0; k < b; ++k) {
+        const float lx = frame.low[0][k] - ox, hx = frame.high[0][k] - ox;
+        const float ly = frame.low[1][k] - oy, hy = frame.high[1][k] - oy;
+        const float lz = frame.low[2][k] - oz, hz = frame.high[2][k] - oz;
         const float fx = std::fabs(lx) > std::fabs(hx) ? std::fabs(lx) : std::fabs(hx);
         const float fy = std::fabs(ly) > std::fabs(hy) ? std::fabs(ly) : std::fabs(hy);
         const float fz = std::fabs(lz) > std::fabs(hz) ? std::fabs(lz) : std::fabs(hz);
@@ -130,32 +178,160 @@ int Scene::markCandidates(const Vec& origin, const Vec& dir, unsigned char* take
         near = near > 0.0f ? near : 0.0f;  // hits count only ahead of the origin
         float far = gx < gy ? gx : gy;
         far = far < gz ? far : gz;
-        const int boxMeets = near <= far;
-
-        // Upright cylinder about the foot in low: what clearlyOutsideCylinder decides.
-        const float X = -lx, Y = -ly, Z = -lz;  // origin less the foot
-        const float r = frame.radius[i];
-        const float cyl = r + cm * (1.0f + std::fabs(X) + std::fabs(Y) + r);
-        const float cross = X * dy - Y * dx;
-        const float along = X * dx + Y * dy;
-        const float tA = (-along - cyl * c) * invC2;
-        const float tB = (-along + cyl * c) * invC2;
-        const float zA = Z + dz * tA, zB = Z + dz * tB;
-        const float zLow = zA < zB ? zA : zB, zHigh = zA < zB ? zB : zA;
-        const float mz =
-            cm * (1.0f + std::fabs(Z) + std::fabs(dz) * (std::fabs(tA) + std::fabs(tB)));
-        const int cylinderMisses = (cross * cross > cyl * cyl * c2) | (along > cyl * c) |
-                                   (zLow - mz > frame.height[i]) | (zHigh + mz < 0.0f);
-        const int cylinderMeets = (!across) | (cylinderMisses ^ 1);
-
-        const int isCylinder = frame.cylinder[i];
-        take[i] = static_cast<unsigned char>(
-            ((isCylinder & cylinderMeets) | ((isCylinder ^ 1) & boxMeets)) | frame.always[i]);
+        meets[k] = static_cast<unsigned char>(near <= far);
     }
-    return n;
+    for (int k = 0; k < b; ++k) {
+        candidates |= static_cast<std::uint64_t>(meets[k]) << frame.boxIndex[k];
+    }
+    return candidates;
 }
 
-Scene::Scene(Color background, Light ambient) : background(background), ambient(ambient) {}
+namespace {
+
+// The pixel coordinates (x, y) at which corner + x stepU + y stepV points at q from eye, and
+// the scale a of that direction; false when the point does not lie in front of the eye.
+struct PixelMap {
+    double e[3];
+    double inverse[3][3];  // rows: a, x a, y a as linear forms of q - eye
+    bool usable = false;
+
+    PixelMap(const Vec& eye, const Vec& corner, const Vec& stepU, const Vec& stepV) {
+        e[0] = eye.x;
+        e[1] = eye.y;
+        e[2] = eye.z;
+        const double m[3][3] = {{corner.x, stepU.x, stepV.x},
+                                {corner.y, stepU.y, stepV.y},
+                                {corner.z, stepU.z, stepV.z}};
+        const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        if (!(std::fabs(det) > 1e-30) || !std::isfinite(det)) return;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                // Cofactor of (c, r), over the determinant: the inverse's entry (r, c).
+                const int r1 = (c + 1) % 3, r2 = (c + 2) % 3;
+                const int c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+                inverse[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+            }
+        }
+        usable = true;
+    }
+
+    bool project(double qx, double qy, double qz, double* x, double* y) const {
+        const double d[3] = {qx - e[0], qy - e[1], qz - e[2]};
+        double s[3];
+        for (int r = 0; r < 3; ++r) {
+            s[r] = inverse[r][0] * d[0] + inverse[r][1] * d[1] + inverse[r][2] * d[2];
+        }
+        const double reach = std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]);
+        if (!(s[0] > 1e-6 * (1.0 + reach))) return false;
+        *x = s[1] / s[0];
+        *y = s[2] / s[0];
+        return std::isfinite(*x) && std::isfinite(*y);
+    }
+};
+
+// A pixel range around [low, high], two pixels wider on each side, kept within ints.
+void pixelRange(double low, double high, int size, int* first, int* last) {
+    const double lo = std::floor(low) - 2.0;
+    const double hi = std::ceil(high) + 2.0;
+    *first = lo < -1.0 ? -1 : (lo > size ? size : static_cast<int>(lo));
+    *last = hi < -1.0 ? -1 : (hi > size ? size : static_cast<int>(hi));
+}
+
+}  // namespace
+
+void Scene::beginView(const Vec& eye, const Vec& corner, const Vec& stepU, const Vec& stepV,
+                      int width, int height) {
+    frame.viewActive = false;
+    frame.column = -1;
+    if (!framed() || !finiteRay(eye, corner) || !finiteRay(stepU, stepV)) return;
+    const PixelMap map(eye, corner, stepU, stepV);
+    if (!map.usable) return;
+    frame.viewAlways = frame.always;
+    const double ex = eye.x, ey = eye.y, ez = eye.z;
+
+    // Each shape as a world box, widened far beyond the rounding of the test it stands for,
+    // with the eye outside it. A cylinder's test passes over the stretch of the ray within its
+    // wall, also behind the origin; from an eye outside the wall that stretch lies ahead.
+    auto place = [&](int i, const double lo[3], const double hi[3], bool eyeOutside) {
+        bool inside = true;
+        for (int a = 0; a < 3; ++a) {
+            const double e = a == 0 ? ex : (a == 1 ? ey : ez);
+            inside = inside && e >= lo[a] && e <= hi[a];
+        }
+        double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
+        bool projected = eyeOutside && !inside;
+        for (int k = 0; k < 8 && projected; ++k) {
+            double x = 0.0, y = 0.0;
+            projected = map.project((k & 1) ? hi[0] : lo[0], (k & 2) ? hi[1] : lo[1],
+                                    (k & 4) ? hi[2] : lo[2], &x, &y);
+            xMin = std::min(xMin, x);
+            xMax = std::max(xMax, x);
+            yMin = std::min(yMin, y);
+            yMax = std::max(yMax, y);
+        }
+        if (!projected) {
+            frame.viewAlways |= std::uint64_t{1} << i;
+            return;
+        }
+        pixelRange(xMin, xMax, width, &frame.left[i], &frame.right[i]);
+        pixelRange(yMin, yMax, height, &frame.bottom[i], &frame.top[i]);
+    };
+    for (int k = 0; k < frame.cylinders; ++k) {
+        const int i = frame.cylinderIndex[k];
+        const double fx = frame.footX[k], fy = frame.footY[k], fz = frame.footZ[k];
+        const double r = frame.radius[k], h = frame.height[k];
+        const double distance = std::fabs(ex - fx) + std::fabs(ey - fy) + std::fabs(ez - fz);
+        const double m = 1e-3 * (1.0 + distance + r + std::fabs(h));
+        const double lo[3] = {fx - r - m, fy - r - m, fz + std::min(0.0, h) - m};
+        const double hi[3] = {fx + r + m, fy + r + m, fz + std::max(0.0, h) + m};
+        const double across = (ex - fx) * (ex - fx) + (ey - fy) * (ey - fy);
+        place(i, lo, hi, across > (r + 2.0 * m) * (r + 2.0 * m));
+    }
+    for (int k = 0; k < frame.boxes; ++k) {
+        const int i = frame.boxIndex[k];
+        double lo[3], hi[3], reach = 1.0;
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = frame.low[a][k];
+            hi[a] = frame.high[a][k];
+            const double e = a == 0 ? ex : (a == 1 ? ey : ez);
+            reach += (hi[a] - lo[a]) + std::max(std::fabs(e - lo[a]), std::fabs(e - hi[a]));
+        }
+        const double m = 2.0 * boxCullMargin * reach;
+        for (int a = 0; a < 3; ++a) {
+            lo[a] -= m;
+            hi[a] += m;
+        }
+        place(i, lo, hi, true);
+    }
+    frame.viewActive = true;
+}
+
+std::uint64_t Scene::pixelCandidates(int x, int y) {
+    if (x != frame.column) {
+        frame.column = x;
+        frame.columnObjects = 0;
+        const std::uint64_t placed =
+            ((frame.count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << frame.count) - 1)) &
+            ~frame.viewAlways;
+        for (std::uint64_t m = placed; m != 0; m &= m - 1) {
+            const int i = __builtin_ctzll(m);
+            if (frame.left[i] <= x && x <= frame.right[i])
+                frame.columnObjects |= std::uint64_t{1} << i;
+        }
+    }
+    std::uint64_t candidates = frame.viewAlways;
+    for (std::uint64_t m = frame.columnObjects; m != 0; m &= m - 1) {
+        const int i = __builtin_ctzll(m);
+        if (frame.bottom[i] <= y && y <= frame.top[i]) candidates |= std::uint64_t{1} << i;
+    }
+    return candidates;
+}
+
+Scene::Scene(Color background, Light ambient) : background(background), ambient(ambient) {
+    for (int& o : lastOccluder) o = -1;
+}
 
 void Scene::reset() {
     objects.clear();
@@ -178,10 +354,7 @@ void Scene::addLight(Light* light) {
 
 // What a shadow ray traced with depth -1 sets its hit flag to. Its colour is never looked at,
 // so the search may stop at the first object that reports a hit.
-bool Scene::occluded(Vec origin, Vec dir) {
-    dir.normalize();
-    unsigned char take[kMaxFramed];
-    const int marked = markCandidates(origin, dir, take);
+bool Scene::shadowed(const Vec& origin, const Vec& dir, std::size_t light) {
     Vec point;
     Vec normal;
     Color color = background;
@@ -189,10 +362,24 @@ bool Scene::occluded(Vec origin, Vec dir) {
     float a = 0.0f;
     float d = 0.0f;
     float s = 0.0f;
-    const int n = static_cast<int>(objects.size());
-    for (int i = 0; i < n; ++i) {
-        if (i < marked && !take[i]) continue;
-        if (objects[i]->intersect(origin, dir, &point, &normal, &t, &color, &a, &d, &s)) {
+    auto stops = [&](int i) {
+        return objects[i]->intersect(origin, dir, &point, &normal, &t, &color, &a, &d, &s);
+    };
+    if (!framed()) {
+        for (int i = 0; i < static_cast<int>(objects.size()); ++i) {
+            if (stops(i)) return true;
+        }
+        return false;
+    }
+    int* remembered = light < kRememberedLights ? &lastOccluder[light] : nullptr;
+    const int first = remembered != nullptr ? *remembered : -1;
+    if (first >= 0 && stops(first)) return true;
+    std::uint64_t candidates = candidatesFor(origin, dir);
+    if (first >= 0) candidates &= ~(std::uint64_t{1} << first);
+    for (std::uint64_t m = candidates; m != 0; m &= m - 1) {
+        const int i = __builtin_ctzll(m);
+        if (stops(i)) {
+            if (remembered != nullptr) *remembered = i;
             return true;
         }
     }
@@ -200,6 +387,19 @@ bool Scene::occluded(Vec origin, Vec dir) {
 }
 
 Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
+    dir.normalize();
+    return traceAmong(candidatesFor(origin, dir), result, origin, dir, hit, depth);
+}
+
+Color* Scene::tracePixel(Color* result, const Vec& eye, Vec dir, bool* hit, int x, int y) {
+    dir.normalize();
+    const std::uint64_t candidates =
+        frame.viewActive && framed() ? pixelCandidates(x, y) : candidatesFor(eye, dir);
+    return traceAmong(candidates, result, eye, dir, hit, 1);
+}
+
+Color* Scene::traceAmong(std::uint64_t candidates, Color* result, const Vec& origin, const Vec& dir,
+                         bool* hit, int depth) {
     // Set up the nearest-hit record and the one candidate record shared by every object.
     Color colour = background;
     float nearestT = 1e9f;
@@ -217,20 +417,14 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
     float candidateD = 0.0f;
     float candidateS = 0.0f;
 
-    dir.normalize();
     *hit = false;
 
     // Find the nearest hit; ties go to the earlier object. The candidate record is not reset
-    // between objects; an object passed over by its box would have missed and written nothing.
-    unsigned char take[kMaxFramed];
-    const int marked = markCandidates(origin, dir, take);
-    const int n = static_cast<int>(objects.size());
-    for (int i = 0; i < n; ++i) {
-        if (i < marked && !take[i]) continue;
-        SceneObject* object = objects[i];
+    // between objects; an object passed over would have missed and written nothing.
+    auto visit = [&](SceneObject* object) {
         if (!object->intersect(origin, dir, &candidatePoint, &candidateNormal, &candidateT,
                                &candidateColor, &candidateA, &candidateD, &candidateS)) {
-            continue;
+            return;
         }
         *hit = true;
         if (candidateT < nearestT) {
@@ -242,6 +436,11 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
             hitPoint = candidatePoint;
             normal = candidateNormal;
         }
+    };
+    if (framed()) {
+        for (std::uint64_t m = candidates; m != 0; m &= m - 1) visit(objects[__builtin_ctzll(m)]);
+    } else {
+        for (SceneObject* object : objects) visit(object);
     }
 
     if (depth == -1) {
@@ -265,7 +464,8 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
     }
 
     // Each light shades the colour the lights before it left; the accumulators carry over.
-    for (Light* light : lights) {
+    for (std::size_t lightIndex = 0; lightIndex < lights.size(); ++lightIndex) {
+        const Light* light = lights[lightIndex];
         const int c[3] = {colour.blue, colour.green, colour.red};
         const Vec lightPos = light->getPosition();
         Vec toLight;
@@ -285,7 +485,7 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
         // Shadow rays have no distance limit: anything beyond the light shadows too.
         if (cosL > 0.0f) {
             if (shortcutsEnabled()) {
-                inShadow = occluded(offsetPoint(hitPoint, toLight), toLight);
+                inShadow = shadowed(offsetPoint(hitPoint, toLight), toLight, lightIndex);
             } else {
                 Color shadowColor;
                 trace(&shadowColor, offsetPoint(hitPoint, toLight), toLight, &inShadow, -1);

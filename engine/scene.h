@@ -3,6 +3,7 @@
 #ifndef QUARNEL_ENGINE_SCENE_H
 #define QUARNEL_ENGINE_SCENE_H
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/color.h"
@@ -31,32 +32,62 @@ class Scene {
     Color* trace(Color* result, Vec origin, Vec dir, bool* hit, int depth);
 
     // Between these two calls nothing in the scene moves (a camera brackets its pixel loop
-    // with them), so the objects' boxes can be placed once and rays tested against them
+    // with them), so the objects' cull shapes can be placed once and rays tested against them
     // first. Outside them every object is tested.
     void beginFrame();
     void endFrame();
+
+    // Within a frame, the primary rays of one camera: every ray starts at eye and runs along
+    // corner + x stepU + y stepV for the pixel (x, y) of a width x height picture. Each
+    // object's shape is projected once into a rectangle of pixels outside which its own
+    // test cannot pass.
+    void beginView(const Vec& eye, const Vec& corner, const Vec& stepU, const Vec& stepV, int width,
+                   int height);
+    // trace of the primary ray of pixel (x, y) of the current view: the same colour and hit
+    // flag, with depth 1.
+    Color* tracePixel(Color* result, const Vec& eye, Vec dir, bool* hit, int x, int y);
 
   private:
     static constexpr int kMaxFramed = 64;
 
     // The objects' cull shapes placed in the world once per picture, as columns that one pass
-    // over all of them can read several at a time.
+    // over all of them can read several at a time; and the current view's rectangles.
     struct Frame {
         bool active = false;
         int count = 0;
-        unsigned char always[kMaxFramed];    // no shape: test the object whatever the ray
-        unsigned char cylinder[kMaxFramed];  // an upright cylinder, else a box
-        float low[3][kMaxFramed];            // box: world corners; cylinder: the axis foot in low
-        float high[3][kMaxFramed];
-        float radius[kMaxFramed];  // cylinder only
-        float height[kMaxFramed];
+        std::uint64_t always = 0;  // objects tested whatever the ray
+        int cylinders = 0;
+        unsigned char cylinderIndex[kMaxFramed];
+        float footX[kMaxFramed], footY[kMaxFramed], footZ[kMaxFramed];
+        float radius[kMaxFramed], height[kMaxFramed];
+        int boxes = 0;
+        unsigned char boxIndex[kMaxFramed];
+        float low[3][kMaxFramed], high[3][kMaxFramed];  // world corners
+
+        bool viewActive = false;
+        std::uint64_t viewAlways = 0;  // objects whose rectangle could not be found
+        int left[kMaxFramed], right[kMaxFramed], bottom[kMaxFramed], top[kMaxFramed];
+        int column = -1;  // the column whose objects columnObjects holds
+        std::uint64_t columnObjects = 0;
     };
     Frame frame;
 
-    bool occluded(Vec origin, Vec dir);
-    // Sets take[i] for every object the ray may hit (all of them outside a frame) and returns
-    // how many entries it set; objects from that index on are always tested.
-    int markCandidates(const Vec& origin, const Vec& dir, unsigned char* take) const;
+    // The objects the ray may hit, as bits in list order; every object outside a frame.
+    std::uint64_t candidatesFor(const Vec& origin, const Vec& dir) const;
+    std::uint64_t pixelCandidates(int x, int y);
+    bool framed() const;
+
+    Color* traceAmong(std::uint64_t candidates, Color* result, const Vec& origin, const Vec& dir,
+                      bool* hit, int depth);
+    // What a shadow ray along the unit dir towards the light numbered light sets its hit flag
+    // to.
+    bool shadowed(const Vec& origin, const Vec& dir, std::size_t light);
+
+    // Per light, the object that last stopped a shadow ray towards it (-1: none yet); next
+    // shadow rays of that light try it first. Which object answers does not matter, only
+    // whether any does.
+    static constexpr int kRememberedLights = 8;
+    int lastOccluder[kRememberedLights];
 };
 
 #endif

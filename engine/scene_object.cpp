@@ -1,5 +1,7 @@
 #include "engine/scene_object.h"
 
+unsigned long long sceneMoves = 0;
+
 SceneObject::SceneObject(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ)
     : position(position), axisX(axisX), axisY(axisY), axisZ(axisZ) {
     // Our own matrix, not a subclass's: a surface of revolution builds its own matrices in
@@ -17,9 +19,11 @@ void SceneObject::updateMatrix() {
 }
 
 void SceneObject::setPosition(const Vec& p) {
+    ++sceneMoves;
     position = p;
 }
 
 void SceneObject::translate(float dx, float dy, float dz) {
+    ++sceneMoves;
     position.set3(position.x + dx, position.y + dy, position.z + dz);
 }

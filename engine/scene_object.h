@@ -12,6 +12,10 @@
 
 class SceneObject;
 
+// Counts every move of any scene object (setPosition, translate); what depends on positions
+// staying put can tell whether anything moved since it last looked.
+extern unsigned long long sceneMoves;
+
 // True when every component of the ray is a finite number. The shortcuts reason about finite
 // rays only; any other ray takes the algorithms exactly as written.
 inline bool finiteRay(const Vec& origin, const Vec& dir) {
@@ -31,11 +35,17 @@ struct CullShape {
         // The object reports nothing unless boundingCylinderTest(radius, height) of the ray
         // taken into its frame passes, and that frame is a plain shift by position.
         uprightCylinder,
+        // A surface of revolution whose frame is a plain shift by position: it reports nothing
+        // unless the heights of its bounding cylinder's two points (reflected ones included)
+        // meet its range of heights. Only a group that knows the surface uses it.
+        uprightSurface,
+        // A group that reports exactly what Group::intersect over its children reports.
+        children,
     };
     Kind kind = none;
     float low[3] = {0.0f, 0.0f, 0.0f};
     float high[3] = {0.0f, 0.0f, 0.0f};
-    float radius = 0.0f;
+    float radius = 0.0f;  // cylinder: its radius; box: how far across from position it reaches
     float height = 0.0f;
 };
 
@@ -142,8 +152,11 @@ class SceneObject {
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
-    void setCullBox(float lowX, float lowY, float lowZ, float highX, float highY, float highZ) {
+    // reach: the farthest any point of the solid lies from position across the z axis.
+    void setCullBox(float lowX, float lowY, float lowZ, float highX, float highY, float highZ,
+                    float reach) {
         cull.kind = CullShape::box;
+        cull.radius = reach;
         cull.low[0] = lowX;
         cull.low[1] = lowY;
         cull.low[2] = lowZ;
@@ -176,7 +189,9 @@ inline RayCull::RayCull(const Vec& origin, const Vec& dir)
 
 inline bool RayCull::mayMeet(const SceneObject& object) const {
     const CullShape& shape = object.cull;
-    if (shape.kind == CullShape::none || !finite) return true;
+    if ((shape.kind != CullShape::box && shape.kind != CullShape::uprightCylinder) || !finite) {
+        return true;
+    }
     const Vec& p = object.position;
     if (shape.kind == CullShape::box) {
         const double low[3] = {static_cast<double>(p.x) + shape.low[0],

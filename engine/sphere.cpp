@@ -8,7 +8,7 @@ Sphere::Sphere(const Vec& centre, const Vec& axisX, const Vec& axisY, const Vec&
     : SceneObject(centre, axisX, axisY, axisZ), material(material), radius(radius) {
     // Every hit lies on the sphere, whatever the axes.
     const float r = std::fabs(radius);
-    setCullBox(-r, -r, -r, r, r, r);
+    setCullBox(-r, -r, -r, r, r, r, r);
 }
 
 bool Sphere::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
