@@ -162,6 +162,47 @@ bool stretchWithin(const Vec& o, const Vec& d, double radius, const CylinderCros
 
 }  // namespace
 
+namespace {
+
+// How far from the axis through centre any hit of the part can lie: infinite for a part whose
+// kind is not known here.
+double partReach(const SceneObject& part, const Vec& centre) {
+    const double x = static_cast<double>(part.position.x) - centre.x;
+    const double y = static_cast<double>(part.position.y) - centre.y;
+    const double offset = std::sqrt(x * x + y * y);
+    if (part.cull.kind == CullShape::box) return offset + part.cull.radius;
+    if (part.cull.kind == CullShape::uprightSurface) {
+        return offset + static_cast<const RevolutionSurface&>(part).boundingRadius;
+    }
+    if (part.cull.kind == CullShape::children) {
+        double reach = 0.0;
+        for (const SceneObject* child : static_cast<const Group&>(part).children) {
+            reach = std::max(reach, partReach(*child, centre));
+        }
+        return reach;
+    }
+    if (const Box* box = dynamic_cast<const Box*>(&part)) {
+        // A box of other axes, such as the knight's head: its half diagonal.
+        const double hx = box->halfX, hy = box->halfY, hz = box->halfZ;
+        double axes = 0.0;
+        for (const Vec* a : {&box->axisX, &box->axisY, &box->axisZ}) {
+            axes = std::max(axes, std::sqrt(static_cast<double>(a->dot(*a))));
+        }
+        return offset + axes * std::sqrt(hx * hx + hy * hy + hz * hz);
+    }
+    return 1e30;
+}
+
+}  // namespace
+
+void PieceModel::partsComplete() {
+    // Every part is in place: how far from the axis a hit can lie.
+    if (cull.kind != CullShape::uprightCylinder) return;
+    double reach = boundingRadius;
+    for (const SceneObject* child : children) reach = std::max(reach, partReach(*child, position));
+    cull.reach = reach < 1e29 ? static_cast<float>(reach * (1.0 + 1e-6)) : 1e30f;
+}
+
 bool PieceModel::partMayHit(const SceneObject& part, const PartStretch& stretch) const {
     const CullShape& shape = part.cull;
     const double r = boundingRadius;
@@ -224,6 +265,7 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
                     float* s) {
         return partMayHit(*part, stretch) && part->intersect(origin, dir, p, n, ct, c, a, d, s);
     };
+    if (shadowQuery) return anyPartHits(test);
     return intersectEach(
         hitPoint, normal, t, color, ambient, diffuse, specular,
         [&](SceneObject* child, Vec* p, Vec* n, float* ct, Color* c, float* a, float* d, float* s) {
@@ -232,6 +274,32 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
             }
             return test(child, p, n, ct, c, a, d, s);
         });
+}
+
+template <typename Test>
+bool PieceModel::anyPartHits(Test test) {
+    // The piece reports a hit exactly when some part, of the lower body or its own, reports
+    // one nearer than 1e9; the solids first, whose tests cost least.
+    Vec p;
+    Vec n;
+    Color c;
+    float ct = 0.0f, a = 0.0f, d = 0.0f, s = 0.0f;
+    auto hits = [&](SceneObject* part) {
+        return test(part, &p, &n, &ct, &c, &a, &d, &s) && ct < 1e9f;
+    };
+    for (int round = 0; round < 2; ++round) {
+        const bool solids = round == 0;
+        for (SceneObject* child : children) {
+            if (child->cull.kind == CullShape::children) {
+                for (SceneObject* part : static_cast<Group*>(child)->children) {
+                    if ((part->cull.kind == CullShape::box) == solids && hits(part)) return true;
+                }
+            } else if ((child->cull.kind == CullShape::box) == solids && hits(child)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 PawnModel::PawnModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
@@ -243,6 +311,7 @@ PawnModel::PawnModel(const Vec& position, const Vec& axisX, const Vec& axisY, co
     // The head sphere reaches down into the top of the neck.
     append(new (std::nothrow) Sphere(offset(p, axisX, axisY, axisZ, 0, 0, 4.7f), axisX, axisY,
                                      axisZ, 0.9f, material));
+    partsComplete();
 }
 
 KnightModel::KnightModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
@@ -266,6 +335,7 @@ KnightModel::KnightModel(const Vec& position, const Vec& axisX, const Vec& axisY
     const double sinA = std::sin(static_cast<double>(headTilt));
     append(new (std::nothrow) Box(offset(p, x, y, z, 0, 0.7f, 4.8f), x, turnAboutX(y, cosA, sinA),
                                   turnAboutX(z, cosA, sinA), 0.5f, 1.8f, 0.6f, material));
+    partsComplete();
 }
 
 BishopModel::BishopModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
@@ -282,6 +352,7 @@ BishopModel::BishopModel(const Vec& position, const Vec& axisX, const Vec& axisY
                                                  0.75f, 1.3f, material));
     append(new (std::nothrow) ConeRevolution(offset(p, x, y, z, 0, 0, 6.3f), x, y, z, 0.75f, 0.0f,
                                              0.65f, material));
+    partsComplete();
 }
 
 RookModel::RookModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
@@ -305,6 +376,7 @@ RookModel::RookModel(const Vec& position, const Vec& axisX, const Vec& axisY, co
                Box(offset(p, x, y, z, 0, 0.9f, 6.15f), x, y, z, 0.3f, 0.3f, 0.15f, material));
     append(new (std::nothrow)
                Box(offset(p, x, y, z, 0, -0.9f, 6.15f), x, y, z, 0.3f, 0.3f, 0.15f, material));
+    partsComplete();
 }
 
 QueenModel::QueenModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
@@ -323,6 +395,7 @@ QueenModel::QueenModel(const Vec& position, const Vec& axisX, const Vec& axisY, 
     append(new (std::nothrow) ParabolaRevolution(offset(p, x, y, z, 0, 0, 6.3f), x, y, z, 0.9f,
                                                  0.0f, 1.0f, material));
     append(new (std::nothrow) Sphere(offset(p, x, y, z, 0, 0, 7.3f), x, y, z, 0.3f, material));
+    partsComplete();
 }
 
 KingModel::KingModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
@@ -344,4 +417,5 @@ KingModel::KingModel(const Vec& position, const Vec& axisX, const Vec& axisY, co
                Box(offset(p, x, y, z, 0, 0, 7.3f), x, y, z, 0.3f, 0.3f, 0.9f, material));
     append(new (std::nothrow)
                Box(offset(p, x, y, z, 0, 0, 7.7f), x, y, z, 0.3f, 0.6f, 0.2f, material));
+    partsComplete();
 }

@@ -43,11 +43,16 @@ class PieceModel : public Group {
   protected:
     PieceModel(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ,
                ColorMaterial* material, float boundingRadius, float boundingHeight);
+    // Called by each model's constructor once its parts are appended.
+    void partsComplete();
 
   private:
     // Whether the part's own test can accept anything within the stretch of heights the ray
     // reaches (see piece_models.cpp); true wherever that cannot be told.
     bool partMayHit(const SceneObject& part, const PartStretch& stretch) const;
+    // Whether any part, tested by test, reports a hit: what intersect returns.
+    template <typename Test>
+    bool anyPartHits(Test test);
 };
 
 // Lower body of radius 1.6 and a head sphere; bounding cylinder 1.8 by 6.0.

@@ -8,6 +8,7 @@ Group::Group(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec&
     : SceneObject(position, axisX, axisY, axisZ) {
     // A class that tests rays its own way first sets a shape of its own.
     cull.kind = CullShape::children;
+    completeHits = true;
 }
 
 Group::~Group() {

@@ -65,11 +65,13 @@ void Scene::beginFrame() {
     if (n > kMaxFramed || !shortcutsEnabled()) return;  // every object is tested
     for (int& o : lastOccluder) o = -1;
     frame.always = 0;
+    frame.complete = 0;
     frame.cylinders = 0;
     frame.boxes = 0;
     for (int i = 0; i < n; ++i) {
         const SceneObject* o = objects[i];
         const CullShape& shape = o->cull;
+        if (o->completeHits) frame.complete |= std::uint64_t{1} << i;
         const float p[3] = {o->position.x, o->position.y, o->position.z};
         bool usable = shape.kind == CullShape::box || shape.kind == CullShape::uprightCylinder;
         for (int a = 0; a < 3; ++a) {
@@ -98,6 +100,104 @@ void Scene::beginFrame() {
     }
     frame.count = n;
     frame.active = true;
+    seeFromLights();
+}
+
+bool Scene::shapeBox(int i, double distance, double low[3], double high[3]) const {
+    for (int k = 0; k < frame.cylinders; ++k) {
+        if (frame.cylinderIndex[k] != i) continue;
+        const double r = frame.radius[k], h = frame.height[k];
+        const double m = 1e-3 * (1.0 + distance + r + std::fabs(h));
+        low[0] = frame.footX[k] - r - m;
+        low[1] = frame.footY[k] - r - m;
+        low[2] = frame.footZ[k] + std::min(0.0, h) - m;
+        high[0] = frame.footX[k] + r + m;
+        high[1] = frame.footY[k] + r + m;
+        high[2] = frame.footZ[k] + std::max(0.0, h) + m;
+        return true;
+    }
+    for (int k = 0; k < frame.boxes; ++k) {
+        if (frame.boxIndex[k] != i) continue;
+        double reach = 1.0 + distance;
+        for (int a = 0; a < 3; ++a) reach += 3.0 * (frame.high[a][k] - frame.low[a][k]);
+        const double m = 2.0 * boxCullMargin * reach;
+        for (int a = 0; a < 3; ++a) {
+            low[a] = frame.low[a][k] - m;
+            high[a] = frame.high[a][k] + m;
+        }
+        return true;
+    }
+    return false;
+}
+
+void Scene::seeFromLights() {
+    // The line of a shadow ray passes through its light (to its rounding): it meets an object
+    // wholly below the light only in a direction that points down from the light, and only
+    // one that meets the object's box. A shadow ray that meets nothing so has no candidate.
+    frame.litLights = 0;
+    const int n = frame.count;
+    const int lit = static_cast<int>(std::min<std::size_t>(lights.size(), kRememberedLights));
+    for (int l = 0; l < lit; ++l) {
+        const Vec p = lights[l]->getPosition();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+        std::uint64_t always = frame.always;
+        for (int i = 0; i < n; ++i) {
+            if ((frame.always >> i) & 1) continue;
+            double low[3], high[3];
+            const SceneObject* o = objects[i];
+            const double distance = std::fabs(o->position.x - p.x) +
+                                    std::fabs(o->position.y - p.y) + std::fabs(o->position.z - p.z);
+            if (!shapeBox(i, distance + 64.0, low, high) ||
+                !(high[2] < p.z - 1e-3 * (1.0 + distance))) {
+                always |= std::uint64_t{1} << i;
+                continue;
+            }
+            double gx0 = 1e300, gx1 = -1e300, gy0 = 1e300, gy1 = -1e300;
+            for (int k = 0; k < 8; ++k) {
+                const double cx = (k & 1) ? high[0] : low[0];
+                const double cy = (k & 2) ? high[1] : low[1];
+                const double cz = (k & 4) ? high[2] : low[2];
+                const double gx = (cx - p.x) / (p.z - cz);
+                const double gy = (cy - p.y) / (p.z - cz);
+                gx0 = std::min(gx0, gx);
+                gx1 = std::max(gx1, gx);
+                gy0 = std::min(gy0, gy);
+                gy1 = std::max(gy1, gy);
+            }
+            const double mx = 1e-5 * (1.0 + std::fabs(gx0) + std::fabs(gx1));
+            const double my = 1e-5 * (1.0 + std::fabs(gy0) + std::fabs(gy1));
+            frame.litLeft[l][i] = static_cast<float>(gx0 - mx);
+            frame.litRight[l][i] = static_cast<float>(gx1 + mx);
+            frame.litBottom[l][i] = static_cast<float>(gy0 - my);
+            frame.litTop[l][i] = static_cast<float>(gy1 + my);
+        }
+        frame.litAlways[l] = always;
+        frame.litLights = l + 1;
+    }
+}
+
+std::uint64_t Scene::shadowCandidates(const Vec& origin, const Vec& dir, std::size_t light) const {
+    // Far from level, from near enough that the boxes' margins cover its rounding, and within
+    // the first few lights; otherwise the ray's own pass decides.
+    if (light >= static_cast<std::size_t>(frame.litLights) || !finiteRay(origin, dir) ||
+        !(std::fabs(dir.z) > 1e-3f * (std::fabs(dir.x) + std::fabs(dir.y)))) {
+        return candidatesFor(origin, dir);
+    }
+    const Vec p = lights[light]->getPosition();
+    if (!(std::fabs(origin.x - p.x) + std::fabs(origin.y - p.y) + std::fabs(origin.z - p.z) <
+          500.0f)) {
+        return candidatesFor(origin, dir);
+    }
+    const float gx = -dir.x / dir.z;
+    const float gy = -dir.y / dir.z;
+    std::uint64_t candidates = frame.litAlways[light];
+    const int n = frame.count;
+    for (int i = 0; i < n; ++i) {
+        const bool within = frame.litLeft[light][i] <= gx && gx <= frame.litRight[light][i] &&
+                            frame.litBottom[light][i] <= gy && gy <= frame.litTop[light][i];
+        candidates |= static_cast<std::uint64_t>(within) << i;
+    }
+    return candidates;
 }
 
 void Scene::endFrame() {
@@ -371,10 +471,11 @@ bool Scene::shadowed(const Vec& origin, const Vec& dir, std::size_t light) {
         }
         return false;
     }
+    const ShadowQuery question;
     int* remembered = light < kRememberedLights ? &lastOccluder[light] : nullptr;
     const int first = remembered != nullptr ? *remembered : -1;
     if (first >= 0 && stops(first)) return true;
-    std::uint64_t candidates = candidatesFor(origin, dir);
+    std::uint64_t candidates = shadowCandidates(origin, dir, light);
     if (first >= 0) candidates &= ~(std::uint64_t{1} << first);
     for (std::uint64_t m = candidates; m != 0; m &= m - 1) {
         const int i = __builtin_ctzll(m);
@@ -421,26 +522,51 @@ Color* Scene::traceAmong(std::uint64_t candidates, Color* result, const Vec& ori
 
     // Find the nearest hit; ties go to the earlier object. The candidate record is not reset
     // between objects; an object passed over would have missed and written nothing.
-    auto visit = [&](SceneObject* object) {
-        if (!object->intersect(origin, dir, &candidatePoint, &candidateNormal, &candidateT,
-                               &candidateColor, &candidateA, &candidateD, &candidateS)) {
+    int nearestIndex = 0;
+    auto visit = [&](int index) {
+        if (!objects[index]->intersect(origin, dir, &candidatePoint, &candidateNormal, &candidateT,
+                                       &candidateColor, &candidateA, &candidateD, &candidateS)) {
             return;
         }
         *hit = true;
-        if (candidateT < nearestT) {
+        if (candidateT < nearestT || (candidateT == nearestT && index < nearestIndex)) {
             colour = candidateColor;
             kA = candidateA;
             kD = candidateD;
             kS = candidateS;
             nearestT = candidateT;
+            nearestIndex = index;
             hitPoint = candidatePoint;
             normal = candidateNormal;
         }
     };
-    if (framed()) {
-        for (std::uint64_t m = candidates; m != 0; m &= m - 1) visit(objects[__builtin_ctzll(m)]);
+    if (!framed()) {
+        for (int i = 0; i < static_cast<int>(objects.size()); ++i) visit(i);
+    } else if ((candidates & ~frame.complete) != 0 || (candidates & (candidates - 1)) == 0) {
+        for (std::uint64_t m = candidates; m != 0; m &= m - 1) visit(__builtin_ctzll(m));
     } else {
-        for (SceneObject* object : objects) visit(object);
+        // Every candidate hands on a whole record with its hit, so that the order in which they
+        // are asked changes nothing but the work: nearest possible hit first, and none whose
+        // nearest possible hit lies beyond the nearest hit found (the earlier object still
+        // takes a tie, and the hit flag is already set).
+        int order[kMaxFramed];
+        double from[kMaxFramed];
+        int count = 0;
+        for (std::uint64_t m = candidates; m != 0; m &= m - 1) {
+            const int i = __builtin_ctzll(m);
+            const double d = nearestPossibleHit(*objects[i], origin, dir);
+            int k = count++;
+            for (; k > 0 && from[k - 1] > d; --k) {
+                from[k] = from[k - 1];
+                order[k] = order[k - 1];
+            }
+            from[k] = d;
+            order[k] = i;
+        }
+        for (int k = 0; k < count; ++k) {
+            if (nearestT < 1e9f && from[k] > nearestT) break;
+            visit(order[k]);
+        }
     }
 
     if (depth == -1) {

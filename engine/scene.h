@@ -49,13 +49,15 @@ class Scene {
 
   private:
     static constexpr int kMaxFramed = 64;
+    static constexpr int kRememberedLights = 8;
 
     // The objects' cull shapes placed in the world once per picture, as columns that one pass
     // over all of them can read several at a time; and the current view's rectangles.
     struct Frame {
         bool active = false;
         int count = 0;
-        std::uint64_t always = 0;  // objects tested whatever the ray
+        std::uint64_t always = 0;    // objects tested whatever the ray
+        std::uint64_t complete = 0;  // objects whose every hit writes all seven outputs
         int cylinders = 0;
         unsigned char cylinderIndex[kMaxFramed];
         float footX[kMaxFramed], footY[kMaxFramed], footZ[kMaxFramed];
@@ -63,6 +65,13 @@ class Scene {
         int boxes = 0;
         unsigned char boxIndex[kMaxFramed];
         float low[3][kMaxFramed], high[3][kMaxFramed];  // world corners
+
+        // Seen from each light: the rectangle of (-x/z, -y/z) of the downward directions from
+        // the light that meet each object's shape, widened; the object lies wholly below it.
+        int litLights = 0;  // lights seen so, the first ones of the list
+        std::uint64_t litAlways[kRememberedLights];
+        float litLeft[kRememberedLights][kMaxFramed], litRight[kRememberedLights][kMaxFramed];
+        float litBottom[kRememberedLights][kMaxFramed], litTop[kRememberedLights][kMaxFramed];
 
         bool viewActive = false;
         std::uint64_t viewAlways = 0;  // objects whose rectangle could not be found
@@ -74,6 +83,12 @@ class Scene {
 
     // The objects the ray may hit, as bits in list order; every object outside a frame.
     std::uint64_t candidatesFor(const Vec& origin, const Vec& dir) const;
+    // The same for a shadow ray that runs through the light numbered light.
+    std::uint64_t shadowCandidates(const Vec& origin, const Vec& dir, std::size_t light) const;
+    void seeFromLights();
+    // The world box of object i's shape, widened beyond the rounding of its test for rays
+    // from as far as distance; false without one.
+    bool shapeBox(int i, double distance, double low[3], double high[3]) const;
     std::uint64_t pixelCandidates(int x, int y);
     bool framed() const;
 
@@ -86,7 +101,6 @@ class Scene {
     // Per light, the object that last stopped a shadow ray towards it (-1: none yet); next
     // shadow rays of that light try it first. Which object answers does not matter, only
     // whether any does.
-    static constexpr int kRememberedLights = 8;
     int lastOccluder[kRememberedLights];
 };
 

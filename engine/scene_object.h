@@ -47,6 +47,9 @@ struct CullShape {
     float high[3] = {0.0f, 0.0f, 0.0f};
     float radius = 0.0f;  // cylinder: its radius; box: how far across from position it reaches
     float height = 0.0f;
+    // Cylinder: every hit the object reports lies within reach of its axis, up to rounding;
+    // infinite when that is not known.
+    float reach = 1e30f;
 };
 
 // Relative margins of the culls: far beyond the rounding of the tests they stand for (a
@@ -107,6 +110,12 @@ inline bool clearlyOutsideCylinder(double ox, double oy, double oz, const Vec& d
     return std::min(zA, zB) - mz > height || std::max(zA, zB) + mz < 0.0;
 }
 
+// A distance below which the object's test reports no hit for this ray (-infinity when none
+// can be told): the entry of the ray into its shape, less far more than that test's rounding.
+// A surface of revolution reports t from a height found on a sample grid, which for a nearly
+// level ray can lie well before the geometry: that is allowed for too.
+inline double nearestPossibleHit(const SceneObject& object, const Vec& origin, const Vec& dir);
+
 // One ray, made ready to be tested against the cull shapes of many objects.
 class RayCull {
   public:
@@ -130,6 +139,10 @@ class SceneObject {
 
     // What lets a scene or a group pass this object by (see CullShape); none by default.
     CullShape cull;
+    // Every hit this object reports writes all seven outputs, whatever its parts' materials:
+    // true for groups, which hand on a whole record. Then it does not matter which objects a
+    // caller asked before it.
+    bool completeHits = false;
 
     // Copies the four vectors as given (w and len included) and builds axisMatrix.
     SceneObject(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ);
@@ -183,6 +196,43 @@ class SceneObject {
                axisZ.z == 1.0f;
     }
 };
+
+inline double nearestPossibleHit(const SceneObject& object, const Vec& origin, const Vec& dir) {
+    const double never = -1e300;
+    const CullShape& shape = object.cull;
+    const Vec& p = object.position;
+    const double o[3] = {static_cast<double>(origin.x) - p.x, static_cast<double>(origin.y) - p.y,
+                         static_cast<double>(origin.z) - p.z};
+    const double d[3] = {dir.x, dir.y, dir.z};
+    const double size = 1.0 + std::fabs(o[0]) + std::fabs(o[1]) + std::fabs(o[2]);
+    if (!finiteRay(origin, dir)) return never;
+    if (shape.kind == CullShape::box) {
+        // Where the ray enters the box, widened as the cull widens it.
+        const double m = boxCullMargin * (size + 3.0 * (shape.high[0] - shape.low[0]) +
+                                          3.0 * (shape.high[1] - shape.low[1]) +
+                                          3.0 * (shape.high[2] - shape.low[2]));
+        double near = 0.0;
+        for (int a = 0; a < 3; ++a) {
+            const double lo = shape.low[a] - m, hi = shape.high[a] + m;
+            if (d[a] == 0.0) continue;
+            near = std::max(near, std::min((lo - o[a]) / d[a], (hi - o[a]) / d[a]));
+        }
+        return near - boxCullMargin * (1.0 + near);
+    }
+    if (shape.kind != CullShape::uprightCylinder || !(shape.reach < 1e29f)) return never;
+    // Where the line comes within reach of the axis.
+    const double c2 = d[0] * d[0] + d[1] * d[1];
+    if (!(c2 > 1e-30)) return never;
+    const double c = std::sqrt(c2);
+    const double l = -(o[0] * d[0] + o[1] * d[1]) / c;
+    const double reach = shape.reach + boxCullMargin * (size + shape.reach);
+    double t = (l - reach) / c;
+    t -= 1e-6 * (1.0 + std::fabs(t));
+    // A height rounded to a float, taken back to a distance along a nearly level ray.
+    if (d[2] != 0.0)
+        t -= 1e-6 * (1.0 + std::fabs(o[2]) + std::fabs(shape.height)) / std::fabs(d[2]);
+    return t;
+}
 
 inline RayCull::RayCull(const Vec& origin, const Vec& dir)
     : origin(origin), dir(dir), finite(finiteRay(origin, dir)) {}

@@ -3,3 +3,5 @@
 #if !defined(QUARNEL_LITERAL)
 bool engineShortcuts = true;
 #endif
+
+bool shadowQuery = false;

@@ -21,4 +21,20 @@ inline void setShortcutsEnabled(bool on) {
 }
 #endif
 
+// True while the scene asks its objects whether a shadow ray meets anything at all: only the
+// truth of each intersect counts, not what it writes, so an object made of parts may answer
+// at the first part that reports a hit. Set only around such questions (ShadowQuery).
+extern bool shadowQuery;
+
+class ShadowQuery {
+  public:
+    ShadowQuery() : was(shadowQuery) { shadowQuery = true; }
+    ~ShadowQuery() { shadowQuery = was; }
+    ShadowQuery(const ShadowQuery&) = delete;
+    ShadowQuery& operator=(const ShadowQuery&) = delete;
+
+  private:
+    bool was;
+};
+
 #endif
