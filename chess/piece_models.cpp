@@ -203,31 +203,84 @@ void PieceModel::partsComplete() {
     cull.reach = reach < 1e29 ? static_cast<float>(reach * (1.0 + 1e-6)) : 1e30f;
 }
 
-bool PieceModel::partMayHit(const SceneObject& part, const PartStretch& stretch) const {
+namespace {
+
+// A part's kind and its heights in the piece's frame, for partMayHit: kind 0 for a part that
+// is always tested.
+int placeOf(const SceneObject& part, const Vec& centre, double boundingRadius, double* low,
+            double* high) {
     const CullShape& shape = part.cull;
-    const double r = boundingRadius;
     if (shape.kind == CullShape::box) {
         // A solid standing within the cylinder: the heights of its box.
-        const double x = static_cast<double>(part.position.x) - position.x;
-        const double y = static_cast<double>(part.position.y) - position.y;
-        const double room = r - shape.radius;
-        if (!(room >= 0.0 && x * x + y * y <= room * room)) return true;
-        const double z0 = static_cast<double>(part.position.z) + shape.low[2] - position.z;
-        const double z1 = static_cast<double>(part.position.z) + shape.high[2] - position.z;
-        return z1 >= stretch.solidLow && z0 <= stretch.solidHigh;
+        const double x = static_cast<double>(part.position.x) - centre.x;
+        const double y = static_cast<double>(part.position.y) - centre.y;
+        const double room = boundingRadius - shape.radius;
+        if (!(room >= 0.0 && x * x + y * y <= room * room)) return 0;
+        *low = static_cast<double>(part.position.z) + shape.low[2] - centre.z;
+        *high = static_cast<double>(part.position.z) + shape.high[2] - centre.z;
+        return 1;
     }
     if (shape.kind == CullShape::uprightSurface) {
         // A surface about the piece's own axis, no wider than the cylinder.
         const RevolutionSurface& surface = static_cast<const RevolutionSurface&>(part);
-        if (surface.position.x != position.x || surface.position.y != position.y ||
+        if (surface.position.x != centre.x || surface.position.y != centre.y ||
             !(surface.boundingRadius <= boundingRadius)) {
-            return true;
+            return 0;
         }
-        const double base = static_cast<double>(surface.position.z) - position.z;
-        return base + surface.zMax >= stretch.surfaceLow &&
-               base + surface.zMin <= stretch.surfaceHigh;
+        const double base = static_cast<double>(surface.position.z) - centre.z;
+        *low = base + surface.zMin;
+        *high = base + surface.zMax;
+        return 2;
     }
+    return 0;
+}
+
+bool placeMeetsStretch(int kind, double low, double high, const PartStretch& stretch) {
+    if (kind == 1) return high >= stretch.solidLow && low <= stretch.solidHigh;
+    if (kind == 2) return high >= stretch.surfaceLow && low <= stretch.surfaceHigh;
     return true;
+}
+
+}  // namespace
+
+bool PieceModel::partMayHit(const SceneObject& part, const PartStretch& stretch) const {
+    double low = 0.0;
+    double high = 0.0;
+    const int kind = placeOf(part, position, boundingRadius, &low, &high);
+    return placeMeetsStretch(kind, low, high, stretch);
+}
+
+void PieceModel::placeParts() {
+    placesAt = sceneMoves;
+    placeCount = 0;
+    auto place = [&](const SceneObject* part) {
+        if (placeCount < 0) return;
+        if (placeCount == kMaxPlaces) {
+            placeCount = -1;  // too many to keep: partMayHit decides for each
+            return;
+        }
+        PartPlace& p = places[placeCount++];
+        p.part = part;
+        p.low = 0.0;
+        p.high = 0.0;
+        p.kind = placeOf(*part, position, boundingRadius, &p.low, &p.high);
+    };
+    for (const SceneObject* child : children) {
+        if (child->cull.kind == CullShape::children) {
+            for (const SceneObject* part : static_cast<const Group*>(child)->children) place(part);
+        } else {
+            place(child);
+        }
+    }
+}
+
+bool PieceModel::placedMayHit(const SceneObject& part, int index, const PartStretch& stretch) {
+    if (placesAt != sceneMoves) placeParts();
+    if (index < placeCount && places[index].part == &part) {
+        const PartPlace& p = places[index];
+        return placeMeetsStretch(p.kind, p.low, p.high, stretch);
+    }
+    return partMayHit(part, stretch);
 }
 
 bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
@@ -261,11 +314,13 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
 
     // Only parts whose heights the stretch reaches are tested; the lower body's own parts as
     // well, within its own candidate record.
+    int tested = 0;  // the parts' order, the lower body's own counted in its place
     auto test = [&](SceneObject* part, Vec* p, Vec* n, float* ct, Color* c, float* a, float* d,
                     float* s) {
-        return partMayHit(*part, stretch) && part->intersect(origin, dir, p, n, ct, c, a, d, s);
+        return placedMayHit(*part, tested++, stretch) &&
+               part->intersect(origin, dir, p, n, ct, c, a, d, s);
     };
-    if (shadowQuery) return anyPartHits(test);
+    if (shadowQuery) return anyPartHits(origin, dir, stretch);
     return intersectEach(
         hitPoint, normal, t, color, ambient, diffuse, specular,
         [&](SceneObject* child, Vec* p, Vec* n, float* ct, Color* c, float* a, float* d, float* s) {
@@ -276,25 +331,28 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
         });
 }
 
-template <typename Test>
-bool PieceModel::anyPartHits(Test test) {
+bool PieceModel::anyPartHits(const Vec& origin, const Vec& dir, const PartStretch& stretch) {
     // The piece reports a hit exactly when some part, of the lower body or its own, reports
     // one nearer than 1e9; the solids first, whose tests cost least.
     Vec p;
     Vec n;
     Color c;
     float ct = 0.0f, a = 0.0f, d = 0.0f, s = 0.0f;
-    auto hits = [&](SceneObject* part) {
-        return test(part, &p, &n, &ct, &c, &a, &d, &s) && ct < 1e9f;
-    };
     for (int round = 0; round < 2; ++round) {
         const bool solids = round == 0;
+        int index = 0;
+        auto hits = [&](SceneObject* part) {
+            const int at = index++;
+            return (part->cull.kind == CullShape::box) == solids &&
+                   placedMayHit(*part, at, stretch) &&
+                   part->intersect(origin, dir, &p, &n, &ct, &c, &a, &d, &s) && ct < 1e9f;
+        };
         for (SceneObject* child : children) {
             if (child->cull.kind == CullShape::children) {
                 for (SceneObject* part : static_cast<Group*>(child)->children) {
-                    if ((part->cull.kind == CullShape::box) == solids && hits(part)) return true;
+                    if (hits(part)) return true;
                 }
-            } else if ((child->cull.kind == CullShape::box) == solids && hits(child)) {
+            } else if (hits(child)) {
                 return true;
             }
         }

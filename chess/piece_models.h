@@ -50,9 +50,26 @@ class PieceModel : public Group {
     // Whether the part's own test can accept anything within the stretch of heights the ray
     // reaches (see piece_models.cpp); true wherever that cannot be told.
     bool partMayHit(const SceneObject& part, const PartStretch& stretch) const;
-    // Whether any part, tested by test, reports a hit: what intersect returns.
-    template <typename Test>
-    bool anyPartHits(Test test);
+
+    // What partMayHit needs of each part, in the order the parts are tested (the lower
+    // body's own parts in its place), worked out again whenever anything has moved.
+    struct PartPlace {
+        const SceneObject* part;
+        int kind;  // 0: always tested; 1: a solid within the cylinder; 2: a surface on its axis
+        double low;
+        double high;
+    };
+    static constexpr int kMaxPlaces = 24;
+    PartPlace places[kMaxPlaces];
+    int placeCount = 0;
+    unsigned long long placesAt = ~0ull;  // sceneMoves when places were worked out
+
+    void placeParts();
+    // partMayHit of the part tested index-th, from places where they still describe it.
+    bool placedMayHit(const SceneObject& part, int index, const PartStretch& stretch);
+    // Whether any part whose heights the stretch reaches reports a hit: what intersect
+    // returns.
+    bool anyPartHits(const Vec& origin, const Vec& dir, const PartStretch& stretch);
 };
 
 // Lower body of radius 1.6 and a head sphere; bounding cylinder 1.8 by 6.0.

@@ -261,22 +261,10 @@ struct KeptRadii {
 
 }  // namespace
 
-bool RevolutionSurface::passCannotCross(float lo, float step, float* last) {
-    // The samples' heights and squared axis distances, as the pass computes them.
-    const int steps = searchSteps;
-    float zs = lo;
-    float dLow = static_cast<float>((static_cast<double>(quadA) * zs + quadB) * zs + quadC);
-    float dHigh = dLow;
-    for (int i = 0; i < steps; ++i) {
-        zs = static_cast<float>(static_cast<double>(zs) + step);
-        const float d = static_cast<float>((static_cast<double>(quadA) * zs + quadB) * zs + quadC);
-        dLow = d < dLow ? d : dLow;
-        dHigh = d > dHigh ? d : dHigh;
-    }
-    *last = zs;
+bool RevolutionSurface::cannotCross(float lo, float last, float dLow, float dHigh) {
     double rLow;
     double rHigh;
-    if (!radiusBounds(lo, zs, &rLow, &rHigh)) return false;
+    if (!radiusBounds(lo, last, &rLow, &rHigh)) return false;
     // Every r(z)^2 of the pass lies in squareLow .. squareHigh. A sign change needs one
     // sample with r^2 above d^2 and one below; when all d^2 lie on one side, there is none.
     const double big = std::max(std::fabs(rLow), std::fabs(rHigh));
@@ -288,48 +276,27 @@ bool RevolutionSurface::passCannotCross(float lo, float step, float* last) {
 }
 
 bool RevolutionSurface::findRoot(float lo, float hi, float* z) {
-    // Shortcuts: a first pass that cannot see a sign change is not run, and a profile that
-    // bounds itself reuses the radii the previous pass kept.
-    const bool quick = shortcutsEnabled() && searchSteps >= 1;
-    bool firstPass = true;
-    bool reuse = false;
-    KeptRadii kept;
-
+    if (shortcutsEnabled() && searchSteps >= 1 && searchSteps <= kQuickSteps) {
+        return findRootQuickly(lo, hi, z);
+    }
     // Each pass ends with no sign change (no hit), a close enough sample, or a narrower
     // bracket; the bracket shrinks until its samples coincide, so the search always ends.
     for (;;) {
         if (lo < 0.0f || hi < lo || searchSteps < 1) return false;
 
         const float step = static_cast<float>((static_cast<double>(hi) - lo) / searchSteps);
-        if (quick && firstPass) {
-            firstPass = false;
-            float last;
-            double rLow;
-            double rHigh;
-            if (passCannotCross(lo, step, &last)) return false;
-            reuse = radiusBounds(lo, last, &rLow, &rHigh);
-        }
-        auto radiusAt = [&](float height) {
-            float r;
-            if (reuse && kept.find(height, &r)) return r;
-            return radius(height);
-        };
-
         float best = 1e9f;
         bool found = false;
         float candidate = 0.0f;
         float diff = 0.0f;
-        float keptPrevZ = 0.0f, keptPrevR = 0.0f, keptZ = 0.0f, keptR = 0.0f;
 
         float zs = lo;
-        float r = radiusAt(zs);
+        float r = radius(zs);
         float rPrev = static_cast<float>(static_cast<double>(r) * r);
         float dPrev = static_cast<float>((static_cast<double>(quadA) * zs + quadB) * zs + quadC);
-        float zPrev = zs;
-        float radiusPrev = r;
         for (int i = 0; i < searchSteps; ++i) {
             zs = static_cast<float>(static_cast<double>(zs) + step);
-            r = radiusAt(zs);
+            r = radius(zs);
             const float rCur = static_cast<float>(static_cast<double>(r) * r);
             const float dCur =
                 static_cast<float>((static_cast<double>(quadA) * zs + quadB) * zs + quadC);
@@ -343,16 +310,10 @@ bool RevolutionSurface::findRoot(float lo, float hi, float* z) {
                     candidate = zs;
                     diff = static_cast<float>(std::fabs(static_cast<double>(rCur) - dCur));
                     found = true;
-                    keptPrevZ = zPrev;
-                    keptPrevR = radiusPrev;
-                    keptZ = zs;
-                    keptR = r;
                 }
             }
             rPrev = rCur;
             dPrev = dCur;
-            zPrev = zs;
-            radiusPrev = r;
         }
         if (!found) return false;
 
@@ -364,10 +325,122 @@ bool RevolutionSurface::findRoot(float lo, float hi, float* z) {
         // Narrow the bracket to the step that holds the crossing.
         hi = candidate;
         lo = static_cast<float>(static_cast<double>(candidate) - step);
-        kept.z[0] = keptPrevZ;
-        kept.r[0] = keptPrevR;
-        kept.z[1] = keptZ;
-        kept.r[1] = keptR;
+    }
+}
+
+bool RevolutionSurface::findRootQuickly(float lo, float hi, float* z) {
+    // The search as findRoot runs it, with the same samples, squares and choices, but:
+    // - a first pass in which the profile's bounds leave no sign change possible is not run;
+    // - a profile that bounds itself reuses the two radii a pass kept for the next one;
+    // - a pass asks for radii only as far as its choice needs them: the distance along the
+    //   ray grows with the height on a rising ray and falls on a falling one, so the crossing
+    //   nearest ahead is the lowest of a rising ray and the highest of a falling one.
+    struct Sample {
+        float z;
+        float r;
+        float square;    // r^2
+        float distance;  // the ray's squared axis distance
+        bool known;
+    };
+    Sample sample[kQuickSteps + 1];
+    const int steps = searchSteps;
+    bool firstPass = true;
+    bool reuse = false;
+    KeptRadii kept;
+    for (;;) {
+        if (lo < 0.0f || hi < lo) return false;
+        const float step = static_cast<float>((static_cast<double>(hi) - lo) / steps);
+
+        // The heights and squared axis distances of the pass's samples.
+        float zs = lo;
+        float dLow = 0.0f, dHigh = 0.0f;
+        for (int k = 0; k <= steps; ++k) {
+            if (k > 0) zs = static_cast<float>(static_cast<double>(zs) + step);
+            Sample& s = sample[k];
+            s.z = zs;
+            s.distance = static_cast<float>((static_cast<double>(quadA) * zs + quadB) * zs + quadC);
+            s.known = false;
+            dLow = k == 0 || s.distance < dLow ? s.distance : dLow;
+            dHigh = k == 0 || s.distance > dHigh ? s.distance : dHigh;
+        }
+        if (firstPass) {
+            firstPass = false;
+            if (cannotCross(lo, zs, dLow, dHigh)) return false;
+            double rLow;
+            double rHigh;
+            reuse = radiusBounds(lo, zs, &rLow, &rHigh);
+        }
+        auto known = [&](int k) -> const Sample& {
+            Sample& s = sample[k];
+            if (!s.known) {
+                if (!(reuse && kept.find(s.z, &s.r))) s.r = radius(s.z);
+                s.square = static_cast<float>(static_cast<double>(s.r) * s.r);
+                s.known = true;
+            }
+            return s;
+        };
+        // A sign change between samples k - 1 and k, strict on both sides.
+        auto crosses = [&](int k) {
+            const Sample& a = known(k - 1);
+            const Sample& b = known(k);
+            return (a.square > a.distance && b.square < b.distance) ||
+                   (a.square < a.distance && b.square > b.distance);
+        };
+        auto distanceAlong = [&](int k) {
+            return static_cast<float>((static_cast<double>(sample[k].z) - rayOriginZ) / rayDirZ);
+        };
+
+        // The crossing nearest ahead (smallest positive t, below 1e9); among equal t the
+        // first in the order of heights.
+        int chosen = -1;
+        float best = 1e9f;
+        if (rayDirZ > 0.0f) {
+            for (int k = 1; k <= steps; ++k) {
+                if (!crosses(k)) continue;
+                const float tc = distanceAlong(k);
+                if (tc > 0.0f) {
+                    if (tc < best) chosen = k;
+                    break;  // every later crossing lies farther
+                }
+            }
+        } else if (rayDirZ < 0.0f) {
+            for (int k = steps; k >= 1; --k) {
+                const float tc = distanceAlong(k);
+                if (chosen >= 0 && !(tc == best)) break;  // every lower one lies farther
+                if (!crosses(k) || !(tc > 0.0f)) continue;
+                if (chosen < 0 ? tc < best : tc == best) {
+                    chosen = k;
+                    best = tc;
+                } else {
+                    break;
+                }
+            }
+        } else {
+            for (int k = 1; k <= steps; ++k) {
+                if (!crosses(k)) continue;
+                const float tc = distanceAlong(k);
+                if (tc > 0.0f && tc < best) {
+                    chosen = k;
+                    best = tc;
+                }
+            }
+        }
+        if (chosen < 0) return false;
+
+        const Sample& c = sample[chosen];
+        const float diff =
+            static_cast<float>(std::fabs(static_cast<double>(c.square) - c.distance));
+        if (diff < epsilon) {
+            *z = c.z;
+            return true;
+        }
+        hi = c.z;
+        lo = static_cast<float>(static_cast<double>(c.z) - step);
+        const Sample& before = sample[chosen - 1];
+        kept.z[0] = before.z;
+        kept.r[0] = before.r;
+        kept.z[1] = c.z;
+        kept.r[1] = c.r;
         kept.count = 2;
     }
 }

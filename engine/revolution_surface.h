@@ -69,9 +69,12 @@ class RevolutionSurface : public SceneObject {
     bool shiftOnly = false;
 
     bool toShiftedFrame(const Vec& origin, const Vec& dir, Vec* o, Vec* d) const;
-    // True when the pass over lo, lo + step, ... (searchSteps steps) cannot see a sign
-    // change, by the profile's bounds; *last is the pass's last height.
-    bool passCannotCross(float lo, float step, float* last);
+    // findRoot with the shortcuts, for up to kQuickSteps sub-intervals.
+    static constexpr int kQuickSteps = 32;
+    bool findRootQuickly(float lo, float hi, float* z);
+    // True when no pass with squared axis distances in dLow .. dHigh over heights lo .. last
+    // can see a sign change, by the profile's bounds.
+    bool cannotCross(float lo, float last, float dLow, float dHigh);
 };
 
 #endif

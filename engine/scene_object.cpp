@@ -16,6 +16,12 @@ void SceneObject::updateMatrix() {
                    axisX.y, axisY.y, axisZ.y, 0.0f,  // column 1
                    axisX.z, axisY.z, axisZ.z, 0.0f,  // column 2
                    0.0f, 0.0f, 0.0f, 1.0f);          // column 3
+    identityAxes = true;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            identityAxes = identityAxes && axisMatrix.at(r, c) == (r == c ? 1.0f : 0.0f);
+        }
+    }
 }
 
 void SceneObject::setPosition(const Vec& p) {

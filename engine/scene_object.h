@@ -8,6 +8,7 @@
 
 #include "engine/color.h"
 #include "engine/matrix4.h"
+#include "engine/shortcuts.h"
 #include "engine/vec.h"
 
 class SceneObject;
@@ -165,6 +166,18 @@ class SceneObject {
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
+  private:
+    // axisMatrix is the identity, so that its products add only exact zeros and leave every
+    // non-zero finite component as it is (a zero would keep the sign the products decide).
+    bool identityAxes = false;
+
+    static bool plainVec(const Vec& v) { return plain(v.x) & plain(v.y) & plain(v.z) & plain(v.w); }
+    static bool plain(float c) {
+        const float a = std::fabs(c);
+        return (a > 0.0f) & (a <= 3.4028235e38f);
+    }
+
+  public:
     // reach: the farthest any point of the solid lies from position across the z axis.
     void setCullBox(float lowX, float lowY, float lowZ, float highX, float highY, float highZ,
                     float reach) {
@@ -184,9 +197,20 @@ class SceneObject {
     }
 
     // A world point in the local frame: (p - position) as a row vector times axisMatrix.
-    Vec toLocalPoint(const Vec& p) const { return axisMatrix.transform(p.sub(position)); }
+    Vec toLocalPoint(const Vec& p) const {
+        const Vec offset = p.sub(position);
+        if (shortcutsEnabled() && identityAxes && plainVec(offset)) return offset;
+        return axisMatrix.transform(offset);
+    }
     // A world direction in the local frame: (d.x, d.y, d.z, d.w) times axisMatrix.
-    Vec toLocalDir(const Vec& d) const { return axisMatrix.transform(d); }
+    Vec toLocalDir(const Vec& d) const {
+        if (shortcutsEnabled() && identityAxes && plainVec(d)) {
+            Vec r = d;
+            r.len = 0.0f;
+            return r;
+        }
+        return axisMatrix.transform(d);
+    }
 
     // True when the axes are exactly the world axes: the local frame is then a plain shift
     // by position, since the matrix product adds nothing but zeros.
