@@ -332,9 +332,10 @@ bool RevolutionSurface::findRootQuickly(float lo, float hi, float* z) {
     // The search as findRoot runs it, with the same samples, squares and choices, but:
     // - a first pass in which the profile's bounds leave no sign change possible is not run;
     // - a profile that bounds itself reuses the two radii a pass kept for the next one;
-    // - a pass asks for radii only as far as its choice needs them: the distance along the
-    //   ray grows with the height on a rising ray and falls on a falling one, so the crossing
-    //   nearest ahead is the lowest of a rising ray and the highest of a falling one.
+    // - a pass asks a profile that bounds itself for radii only as far as its choice needs
+    //   them: the distance along the ray grows with the height on a rising ray and falls on a
+    //   falling one, so the crossing nearest ahead is the lowest of a rising ray and the
+    //   highest of a falling one.
     struct Sample {
         float z;
         float r;
@@ -386,6 +387,11 @@ bool RevolutionSurface::findRootQuickly(float lo, float hi, float* z) {
             return (a.square > a.distance && b.square < b.distance) ||
                    (a.square < a.distance && b.square > b.distance);
         };
+        // A profile that cannot bound itself may count or record its calls: it is asked for
+        // every radius of the pass, in order, as findRoot asks.
+        if (!reuse) {
+            for (int k = 0; k <= steps; ++k) known(k);
+        }
         auto distanceAlong = [&](int k) {
             return static_cast<float>((static_cast<double>(sample[k].z) - rayOriginZ) / rayDirZ);
         };
