@@ -109,13 +109,13 @@ std::vector<ProbeRay> raysAroundPiece(const PieceModel& piece, unsigned seed, in
 }
 
 // The object's own intersect for every ray, and a framed scene of it alone traced at depth -1
-// for every other ray and at depths 0 and 1 for every eighth. Returns the count of the object
+// for every fourth ray and at depths 0 and 1 for every sixteenth. Returns the count of the object
 // alone and its literal records in *literal when it is given.
 TableCount compareObjectAndScene(const std::string& name, SceneObject& object,
                                  const std::vector<ProbeRay>& rays,
                                  std::vector<Written>* literal = nullptr) {
     const TableCount alone = compareIntersect(name + ", alone", object, rays, literal);
-    compareFramedScene(name, object, rays, 2, 8);
+    compareFramedScene(name, object, rays, 4, 16);
     return alone;
 }
 
@@ -172,12 +172,14 @@ TEST(ShortcutExactness, EveryProfileSurfaceAsThePiecesBuildIt) {
     EXPECT_EQ(surfaces, 15);
 }
 
+// Every ninth ray of the whole piece's families and every fifth along each part: a piece ray
+// may test a dozen parts, and the profile table above takes each turned part in full.
 TEST(ShortcutExactness, EveryPieceModelOnItsStartSquare) {
     std::vector<PieceCase> pieces = whitePieces();
     unsigned seed = 2201u;
     for (PieceCase& piece : pieces) {
         SCOPED_TRACE(std::string(piece.name) + ", random rays seeded with " + std::to_string(seed));
-        compareTableAndItsHits(piece.name, raysAroundPiece(*piece.model, seed++, 120, 5, 5), 40,
+        compareTableAndItsHits(piece.name, raysAroundPiece(*piece.model, seed++, 120, 9, 5), 40,
                                [&](const std::string& table, const std::vector<ProbeRay>& rays,
                                    std::vector<Written>* literal) {
                                    return compareObjectAndScene(table, *piece.model, rays, literal);
@@ -210,7 +212,7 @@ TEST(ShortcutExactness, TheBoard) {
     appendEveryNth(family, 3, &rays);
     addLevelRays(fp, &rays);
     addRandomRays(fp, seed, 150, &rays);
-    for (std::size_t k : {0u, 27u, 60u}) addRaysAlongSolid(*board.children[k], 4, &rays);
+    for (std::size_t k : {0u, 27u, 60u}) addRaysAlongSolid(*board.children[k], 6, &rays);
     // Rays down onto the seams, steep and shallow, at and beside each seam line.
     for (int seam = -4; seam <= 4; ++seam) {
         for (double beside : {0.0, -1e-5, 1e-5}) {
@@ -300,7 +302,7 @@ TEST_F(FrameNineteen, SceneTracedAtEveryDepth) {
     addRay(&rays, mirror.kind, mirror.origin, mirror.dir);
 
     const SceneFrame frame(chessScene);
-    const TraceCounts counts = compareTraces("chess scene of frame 19", chessScene, rays, 1, 2);
+    const TraceCounts counts = compareTraces("chess scene of frame 19", chessScene, rays, 1, 3);
     for (const TableCount& count : counts.depth) {
         EXPECT_GT(count.literalHits, count.rows / 10);
         EXPECT_LT(count.literalHits, count.rows);

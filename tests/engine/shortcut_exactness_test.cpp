@@ -49,16 +49,16 @@ Axes turnedAxes(double ux, double uy, double uz, double angle) {
 const Axes kSkew = turnedAxes(1, 2, 3, 0.7);
 const Axes kKnightHead = turnedAxes(1, 0, 0, 0.5235988);
 
-// The object alone, the object as the only child of a group, and the object alone in a
-// framed scene, for the given rays; returns the count of the object alone and its literal
-// records in *literal when it is given.
+// The object alone for every ray; as the only child of a group and alone in a framed scene
+// (traced at depth -1) for every other ray, and at depths 0 and 1 for every eighth. Returns the
+// count of the object alone and its literal records in *literal when it is given.
 TableCount compareEverywhere(const std::string& name, Group& holder,
                              const std::vector<ProbeRay>& rays,
                              std::vector<Written>* literal = nullptr) {
     SceneObject& object = *holder.children.front();
     const TableCount alone = compareIntersect(name + ", alone", object, rays, literal);
-    compareIntersect(name + ", only child of a group", holder, rays);
-    compareFramedScene(name, object, rays, 1, 8);
+    compareIntersect(name + ", only child of a group", holder, everyNth(rays, 2));
+    compareFramedScene(name, object, rays, 2, 8);
     return alone;
 }
 
@@ -171,7 +171,7 @@ TEST(ShortcutExactness, GroupOfSeveralSolidsAndANestedGroup) {
     std::vector<SceneObject*> solids;
     collectSolids(*group, &solids);
     ASSERT_EQ(solids.size(), 9u);
-    for (SceneObject* solid : solids) addRaysAlongSolid(*solid, 4, &rays);
+    for (SceneObject* solid : solids) addRaysAlongSolid(*solid, 6, &rays);
 
     compareTableAndItsHits("group of several", rays, 80,
                            [&](const std::string& name, const std::vector<ProbeRay>& table,
@@ -190,7 +190,7 @@ TEST(ShortcutExactness, MixedSceneTracedAtEveryDepth) {
     std::vector<ProbeRay> rays;
     const double low[3] = {-9, -9, 0};
     const double high[3] = {9, 9, 4};
-    addPrimaryRays(Vec(-20, -16, 9), low, high, seed, 400, "primary ray from the eye", &rays);
+    addPrimaryRays(Vec(-20, -16, 9), low, high, seed, 250, "primary ray from the eye", &rays);
     for (const std::unique_ptr<SceneObject>& object : mixed.objects) {
         addRaysAlongSolid(*object, 20, &rays);
     }

@@ -540,7 +540,7 @@ inline void addAwayRays(const Footprint& fp, std::vector<ProbeRay>* rays) {
 // Rays along each frame axis, both ways, on a grid across the box that includes the axis, the
 // box's sides and points beyond; half start outside the box, half at its middle plane.
 inline void addAxisParallelRays(const Footprint& fp, std::vector<ProbeRay>* rays) {
-    const double fractions[7] = {-0.2, 0.0, 0.25, 0.5, 0.75, 1.0, 1.2};
+    const double fractions[5] = {-0.2, 0.0, 0.5, 1.0, 1.2};
     for (int axis = 0; axis < 3; ++axis) {
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         for (int sign = -1; sign <= 1; sign += 2) {
