@@ -16,32 +16,30 @@ double fastSine(double x) {
                       quarterTurns * 6.07710050650619224932e-11) -
                      quarterTurns * 2.02226624879595063154e-21;
     const double r2 = r * r;
-    // Taylor series of sine and cosine, far enough for |r| <= pi/4.
-    const double sine =
-        r + r * r2 *
-                (-1.0 / 6 +
-                 r2 * (1.0 / 120 +
-                       r2 * (-1.0 / 5040 +
-                             r2 * (1.0 / 362880 +
-                                   r2 * (-1.0 / 39916800 +
-                                         r2 * (1.0 / 6227020800 + r2 * (-1.0 / 1307674368000)))))));
+    // Taylor series of sine and cosine, far enough for |r| <= pi/4; only the one the quarter
+    // turn asks for.
+    const long quarter = static_cast<long>(quarterTurns) & 3;
+    if ((quarter & 1) == 0) {
+        const double sine =
+            r + r * r2 *
+                    (-1.0 / 6 +
+                     r2 * (1.0 / 120 +
+                           r2 * (-1.0 / 5040 +
+                                 r2 * (1.0 / 362880 +
+                                       r2 * (-1.0 / 39916800 +
+                                             r2 * (1.0 / 6227020800 +
+                                                   r2 * (-1.0 / 1307674368000)))))));
+        return quarter == 0 ? sine : -sine;
+    }
     const double cosine =
         1.0 +
         r2 * (-0.5 +
               r2 * (1.0 / 24 +
                     r2 * (-1.0 / 720 +
-                          r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
-                                                    r2 * (1.0 / 479001600 +
-                                                          r2 * (-1.0 / 87178291200 +
-                                                                r2 * (1.0 / 20922789888000))))))));
-    switch (static_cast<long>(quarterTurns) & 3) {
-        case 0:
-            return sine;
-        case 1:
-            return cosine;
-        case 2:
-            return -sine;
-        default:
-            return -cosine;
-    }
+                          r2 * (1.0 / 40320 +
+                                r2 * (-1.0 / 3628800 +
+                                      r2 * (1.0 / 479001600 +
+                                            r2 * (-1.0 / 87178291200 +
+                                                  r2 * (1.0 / 20922789888000))))))));
+    return quarter == 1 ? cosine : -cosine;
 }
