@@ -110,6 +110,9 @@ namespace {
 struct PartStretch {
     double solidLow, solidHigh;
     double surfaceLow, surfaceHigh;
+    // The ray's line passes at least solidBeyond from the axis as a solid's test sees it, and
+    // surfaceBeyond as a surface's first test does.
+    double solidBeyond, surfaceBeyond;
 };
 
 namespace {
@@ -132,6 +135,8 @@ bool stretchWithin(const Vec& o, const Vec& d, double radius, const CylinderCros
     const double oz = o.z, dz = d.z;
     const double across = std::fabs(o.x) + std::fabs(o.y);
     const double size = 1.0 + across + std::fabs(oz) + radius;
+    s->solidBeyond = m - boxCullMargin * size;
+    s->surfaceBeyond = m - cylinderCullMargin * size;
 
     // Solids: their tests stray from their surfaces by less than boxCullMargin of the size.
     const double solidReach = radius + boxCullMargin * size;
@@ -205,23 +210,26 @@ void PieceModel::partsComplete() {
 
 namespace {
 
-// A part's kind and its heights in the piece's frame, for partMayHit: kind 0 for a part that
-// is always tested.
+// A part's kind, its heights in the piece's frame and how far from the axis its test can
+// accept a point, for partMayHit: kind 0 for a part that is always tested.
 int placeOf(const SceneObject& part, const Vec& centre, double boundingRadius, double* low,
-            double* high) {
+            double* high, double* reach) {
     const CullShape& shape = part.cull;
+    const double x = static_cast<double>(part.position.x) - centre.x;
+    const double y = static_cast<double>(part.position.y) - centre.y;
+    const double offset = std::sqrt(x * x + y * y);
     if (shape.kind == CullShape::box) {
         // A solid standing within the cylinder: the heights of its box.
-        const double x = static_cast<double>(part.position.x) - centre.x;
-        const double y = static_cast<double>(part.position.y) - centre.y;
         const double room = boundingRadius - shape.radius;
-        if (!(room >= 0.0 && x * x + y * y <= room * room)) return 0;
+        if (!(room >= 0.0 && offset <= room)) return 0;
         *low = static_cast<double>(part.position.z) + shape.low[2] - centre.z;
         *high = static_cast<double>(part.position.z) + shape.high[2] - centre.z;
+        *reach = offset + shape.radius;
         return 1;
     }
     if (shape.kind == CullShape::uprightSurface) {
-        // A surface about the piece's own axis, no wider than the cylinder.
+        // A surface about the piece's own axis, no wider than the cylinder: its bounding
+        // cylinder's test turns away a line that passes beyond it.
         const RevolutionSurface& surface = static_cast<const RevolutionSurface&>(part);
         if (surface.position.x != centre.x || surface.position.y != centre.y ||
             !(surface.boundingRadius <= boundingRadius)) {
@@ -230,14 +238,21 @@ int placeOf(const SceneObject& part, const Vec& centre, double boundingRadius, d
         const double base = static_cast<double>(surface.position.z) - centre.z;
         *low = base + surface.zMin;
         *high = base + surface.zMax;
+        *reach = surface.boundingRadius;
         return 2;
     }
     return 0;
 }
 
-bool placeMeetsStretch(int kind, double low, double high, const PartStretch& stretch) {
-    if (kind == 1) return high >= stretch.solidLow && low <= stretch.solidHigh;
-    if (kind == 2) return high >= stretch.surfaceLow && low <= stretch.surfaceHigh;
+bool placeMeetsStretch(int kind, double low, double high, double reach,
+                       const PartStretch& stretch) {
+    if (kind == 1) {
+        return high >= stretch.solidLow && low <= stretch.solidHigh && stretch.solidBeyond <= reach;
+    }
+    if (kind == 2) {
+        return high >= stretch.surfaceLow && low <= stretch.surfaceHigh &&
+               stretch.surfaceBeyond <= reach;
+    }
     return true;
 }
 
@@ -246,8 +261,9 @@ bool placeMeetsStretch(int kind, double low, double high, const PartStretch& str
 bool PieceModel::partMayHit(const SceneObject& part, const PartStretch& stretch) const {
     double low = 0.0;
     double high = 0.0;
-    const int kind = placeOf(part, position, boundingRadius, &low, &high);
-    return placeMeetsStretch(kind, low, high, stretch);
+    double reach = 0.0;
+    const int kind = placeOf(part, position, boundingRadius, &low, &high, &reach);
+    return placeMeetsStretch(kind, low, high, reach, stretch);
 }
 
 void PieceModel::placeParts() {
@@ -263,7 +279,8 @@ void PieceModel::placeParts() {
         p.part = part;
         p.low = 0.0;
         p.high = 0.0;
-        p.kind = placeOf(*part, position, boundingRadius, &p.low, &p.high);
+        p.reach = 0.0;
+        p.kind = placeOf(*part, position, boundingRadius, &p.low, &p.high, &p.reach);
     };
     for (const SceneObject* child : children) {
         if (child->cull.kind == CullShape::children) {
@@ -278,7 +295,7 @@ bool PieceModel::placedMayHit(const SceneObject& part, int index, const PartStre
     if (placesAt != sceneMoves) placeParts();
     if (index < placeCount && places[index].part == &part) {
         const PartPlace& p = places[index];
-        return placeMeetsStretch(p.kind, p.low, p.high, stretch);
+        return placeMeetsStretch(p.kind, p.low, p.high, p.reach, stretch);
     }
     return partMayHit(part, stretch);
 }

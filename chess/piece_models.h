@@ -58,6 +58,7 @@ class PieceModel : public Group {
         int kind;  // 0: always tested; 1: a solid within the cylinder; 2: a surface on its axis
         double low;
         double high;
+        double reach;  // how far from the piece's axis the part's test can accept a point
     };
     static constexpr int kMaxPlaces = 24;
     PartPlace places[kMaxPlaces];

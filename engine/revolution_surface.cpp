@@ -51,11 +51,8 @@ bool sameBits(float a, float b) {
     return x == y;
 }
 
-// Every component finite and not zero: the frame's products then add exact zeros only, and
-// leave every component as a plain shift gives it.
 bool plainComponents(const Vec& v) {
-    return v.x != 0.0f && v.y != 0.0f && v.z != 0.0f && v.w != 0.0f && std::isfinite(v.x) &&
-           std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+    return plainVec(v);
 }
 
 Matrix4 transposed(const Matrix4& a) {

@@ -58,6 +58,14 @@ void inverseDirection(const Vec& d, float inv[3]) {
 
 }  // namespace
 
+// The passes over all objects' shapes are written to be done several at a time; where the
+// processor offers wider vectors they are used (the same arithmetic, lane by lane).
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define QUARNEL_WIDE_PASS __attribute__((target_clones("avx2", "default")))
+#else
+#define QUARNEL_WIDE_PASS
+#endif
+
 void Scene::beginFrame() {
     frame.active = false;
     frame.viewActive = false;
@@ -176,7 +184,8 @@ void Scene::seeFromLights() {
     }
 }
 
-std::uint64_t Scene::shadowCandidates(const Vec& origin, const Vec& dir, std::size_t light) const {
+QUARNEL_WIDE_PASS std::uint64_t Scene::shadowCandidates(const Vec& origin, const Vec& dir,
+                                                        std::size_t light) const {
     // Far from level, from near enough that the boxes' margins cover its rounding, and within
     // the first few lights; otherwise the ray's own pass decides.
     if (light >= static_cast<std::size_t>(frame.litLights) || !finiteRay(origin, dir) ||
@@ -209,7 +218,7 @@ bool Scene::framed() const {
     return frame.active && frame.count == static_cast<int>(objects.size()) && shortcutsEnabled();
 }
 
-std::uint64_t Scene::candidatesFor(const Vec& origin, const Vec& dir) const {
+QUARNEL_WIDE_PASS std::uint64_t Scene::candidatesFor(const Vec& origin, const Vec& dir) const {
     if (!framed()) return 0;  // unused: every object is tested
     if (!finiteRay(origin, dir))
         return frame.count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << frame.count) - 1;

@@ -20,9 +20,9 @@ extern unsigned long long sceneMoves;
 // True when every component of the ray is a finite number. The shortcuts reason about finite
 // rays only; any other ray takes the algorithms exactly as written.
 inline bool finiteRay(const Vec& origin, const Vec& dir) {
-    return std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) &&
-           std::isfinite(origin.w) && std::isfinite(dir.x) && std::isfinite(dir.y) &&
-           std::isfinite(dir.z) && std::isfinite(dir.w);
+    return finiteFloat(origin.x) & finiteFloat(origin.y) & finiteFloat(origin.z) &
+           finiteFloat(origin.w) & finiteFloat(dir.x) & finiteFloat(dir.y) & finiteFloat(dir.z) &
+           finiteFloat(dir.w);
 }
 
 // What lets a ray pass an object by without testing it. Each shape is implied by the object's
@@ -167,15 +167,8 @@ class SceneObject {
     SceneObject& operator=(const SceneObject&) = delete;
 
   private:
-    // axisMatrix is the identity, so that its products add only exact zeros and leave every
-    // non-zero finite component as it is (a zero would keep the sign the products decide).
+    // axisMatrix is the identity (see plainVec).
     bool identityAxes = false;
-
-    static bool plainVec(const Vec& v) { return plain(v.x) & plain(v.y) & plain(v.z) & plain(v.w); }
-    static bool plain(float c) {
-        const float a = std::fabs(c);
-        return (a > 0.0f) & (a <= 3.4028235e38f);
-    }
 
   public:
     // reach: the farthest any point of the solid lies from position across the z axis.

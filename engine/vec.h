@@ -94,6 +94,23 @@ struct Vec {
     }
 };
 
+// True for a float that is neither infinite nor not a number; cheaper than std::isfinite where
+// many are asked at once.
+inline bool finiteFloat(float v) {
+    return std::fabs(v) <= 3.4028235e38f;
+}
+
+// Every component of v finite and none zero: the products of a frame's matrix with the world
+// axes then add exact zeros only and leave each component as it is (a zero would keep the sign
+// that those products decide).
+inline bool plainVec(const Vec& v) {
+    auto plain = [](float c) {
+        const float a = std::fabs(c);
+        return (a > 0.0f) & (a <= 3.4028235e38f);
+    };
+    return plain(v.x) & plain(v.y) & plain(v.z) & plain(v.w);
+}
+
 // The cross product a x b, as a point (w 1, len 0).
 inline Vec cross(const Vec& a, const Vec& b) {
     return Vec(static_cast<float>(static_cast<double>(a.y) * b.z - static_cast<double>(a.z) * b.y),
