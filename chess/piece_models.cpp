@@ -126,6 +126,48 @@ void heightsAlong(double oz, double dz, double tA, double tB, double* low, doubl
     *high = std::max(zA, zB) + margin;
 }
 
+// What boundingCylinderTest(radius, height, o, d) answers, worked out in double precision: 1
+// for true, 0 for false, -1 where its own roundings could decide either way (then only the
+// test itself can tell). With an answer, *k holds the crossing's quantities as the exact
+// arithmetic gives them, close to the test's own.
+int boundingCylinderAnswer(double radius, double height, const Vec& o, const Vec& d,
+                           CylinderCrossing* k) {
+    const double ox = o.x, oy = o.y, oz = o.z, dx = d.x, dy = d.y, dz = d.z;
+    const double c2 = dx * dx + dy * dy;
+    if (!(c2 > 1e-30)) return -1;
+    const double c = std::sqrt(c2);
+    const double across = std::fabs(ox) + std::fabs(oy);
+    // The test's distance of the line from the axis strays by less than 1e-6 of across.
+    const double m = std::fabs(oy * dx - ox * dy) / c;
+    const double slackM = 2e-6 * (1.0 + across);
+    if (m > radius + slackM) return 0;
+    if (!(m < radius - slackM)) return -1;
+    // Its half chord then strays by less than 1e-3 of the sizes, its distances along the ray
+    // by that over c, and its heights by that along dz.
+    const double l = -(ox * dx + oy * dy) / c;
+    const double h = std::sqrt(radius * radius - m * m);
+    const double t1 = (l - h) / c;
+    const double t2 = (l + h) / c;
+    const double slackH = 1e-3 * (1.0 + across + radius) + 1e-6 * across;
+    const double slackT = slackH / c + 1e-6 * (std::fabs(t1) + std::fabs(t2));
+    if (t2 < -slackT) return 0;  // the wall lies behind the origin
+    if (!(t2 > slackT)) return -1;
+    const double z1 = oz + dz * t1;
+    const double z2 = oz + dz * t2;
+    const double slackZ =
+        std::fabs(dz) * slackT +
+        1e-6 * (1.0 + std::fabs(oz) + std::fabs(dz) * (std::fabs(t1) + std::fabs(t2)));
+    const double zLow = std::min(z1, z2), zHigh = std::max(z1, z2);
+    if (!std::isfinite(slackZ) || !std::isfinite(zLow + zHigh)) return -1;
+    k->c = static_cast<float>(c);
+    k->m = static_cast<float>(m);
+    k->l = static_cast<float>(l);
+    k->h = static_cast<float>(h);
+    if (zHigh < -slackZ || zLow > height + slackZ) return 0;
+    if (zHigh > slackZ && zLow < height - slackZ) return 1;
+    return -1;
+}
+
 // From the quantities of the bounding cylinder's own test; false when the ray has too
 // little horizontal speed to say anything.
 bool stretchWithin(const Vec& o, const Vec& d, double radius, const CylinderCrossing& k,
@@ -320,7 +362,12 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
         localDir = toLocalDir(dir);
     }
     CylinderCrossing crossing;
-    if (!boundingCylinderTest(boundingRadius, boundingHeight, localOrigin, localDir, &crossing)) {
+    const int answer = quick ? boundingCylinderAnswer(boundingRadius, boundingHeight, localOrigin,
+                                                      localDir, &crossing)
+                             : -1;
+    if (answer == 0) return false;
+    if (answer < 0 &&
+        !boundingCylinderTest(boundingRadius, boundingHeight, localOrigin, localDir, &crossing)) {
         return false;
     }
     PartStretch stretch;
