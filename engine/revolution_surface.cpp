@@ -51,10 +51,6 @@ bool sameBits(float a, float b) {
     return x == y;
 }
 
-bool plainComponents(const Vec& v) {
-    return plainVec(v);
-}
-
 Matrix4 transposed(const Matrix4& a) {
     Matrix4 r;
     for (int i = 0; i < 4; ++i) {
@@ -131,7 +127,7 @@ void RevolutionSurface::translate(float dx, float dy, float dz) {
 }
 
 bool RevolutionSurface::toShiftedFrame(const Vec& origin, const Vec& dir, Vec* o, Vec* d) const {
-    if (!shiftOnly || !plainComponents(origin) || !plainComponents(dir)) return false;
+    if (!shiftOnly || !plainVec(origin) || !plainVec(dir)) return false;
     // origin times the translation: x + w (-position.x), the zero products left out; then the
     // identity rotation, which leaves a non-zero component as it is.
     const double w = origin.w;
@@ -140,7 +136,7 @@ bool RevolutionSurface::toShiftedFrame(const Vec& origin, const Vec& dir, Vec* o
             static_cast<float>(origin.z + w * toLocalTranslation.at(3, 2)), origin.w);
     d->set4(dir.x, dir.y, dir.z, dir.w);
     // A zero would keep a sign that the products decide.
-    return plainComponents(*o);
+    return plainVec(*o);
 }
 
 bool RevolutionSurface::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal,
@@ -167,7 +163,7 @@ bool RevolutionSurface::intersectLocal(const Vec& origin, const Vec& dir, Vec* h
     // ray running away from the axis these are the reflected points, kept as they come.
     float lo = 0.0f;
     float hi = 0.0f;
-    const int quick = shortcutsEnabled() && plainComponents(origin) && plainComponents(dir)
+    const int quick = shortcutsEnabled() && plainVec(origin) && plainVec(dir)
                           ? uprightCylinderHeights(boundingRadius, origin, dir, &lo, &hi)
                           : -1;
     if (quick == 0) return false;
