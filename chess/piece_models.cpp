@@ -242,12 +242,43 @@ double partReach(const SceneObject& part, const Vec& centre) {
 
 }  // namespace
 
+namespace {
+
+// The heights above centre of the part's surfaces of revolution, widened into *low .. *high.
+void surfaceHeights(const SceneObject& part, const Vec& centre, double* low, double* high) {
+    if (part.cull.kind == CullShape::children) {
+        for (const SceneObject* child : static_cast<const Group&>(part).children) {
+            surfaceHeights(*child, centre, low, high);
+        }
+        return;
+    }
+    if (const auto* surface = dynamic_cast<const RevolutionSurface*>(&part)) {
+        const double base = static_cast<double>(surface->position.z) - centre.z;
+        *low = std::min(*low, base + std::min(surface->zMin, surface->zMax));
+        *high = std::max(*high, base + std::max(surface->zMin, surface->zMax));
+    }
+}
+
+}  // namespace
+
 void PieceModel::partsComplete() {
-    // Every part is in place: how far from the axis a hit can lie.
+    // Every part is in place: how far from the axis a hit can lie, and the heights from which
+    // a ray makes a surface search from its origin.
     if (cull.kind != CullShape::uprightCylinder) return;
     double reach = boundingRadius;
-    for (const SceneObject* child : children) reach = std::max(reach, partReach(*child, position));
+    double low = 1e300, high = -1e300;
+    for (const SceneObject* child : children) {
+        reach = std::max(reach, partReach(*child, position));
+        surfaceHeights(*child, position, &low, &high);
+    }
     cull.reach = reach < 1e29 ? static_cast<float>(reach * (1.0 + 1e-6)) : 1e30f;
+    if (low <= high) {
+        cull.searchLow = static_cast<float>(low - 1e-3 * (1.0 + std::fabs(low)));
+        cull.searchHigh = static_cast<float>(high + 1e-3 * (1.0 + std::fabs(high)));
+    } else {
+        cull.searchLow = 1e30f;  // no surface: no height searches from the origin
+        cull.searchHigh = -1e30f;
+    }
 }
 
 namespace {

@@ -51,6 +51,11 @@ struct CullShape {
     // Cylinder: every hit the object reports lies within reach of its axis, up to rounding;
     // infinite when that is not known.
     float reach = 1e30f;
+    // Cylinder: the heights above position within which a ray's origin makes some part of the
+    // object search from the origin itself (a surface of revolution does so for an origin
+    // within its own heights): hits may then lie anywhere ahead.
+    float searchLow = -1e30f;
+    float searchHigh = 1e30f;
 };
 
 // Relative margins of the culls: far beyond the rounding of the tests they stand for (a
@@ -237,6 +242,10 @@ inline double nearestPossibleHit(const SceneObject& object, const Vec& origin, c
         return near - boxCullMargin * (1.0 + near);
     }
     if (shape.kind != CullShape::uprightCylinder || !(shape.reach < 1e29f)) return never;
+    const double heightMargin = 1e-4 * (1.0 + std::fabs(o[2]));
+    if (o[2] >= shape.searchLow - heightMargin && o[2] <= shape.searchHigh + heightMargin) {
+        return 0.0;
+    }
     // Where the line comes within reach of the axis.
     const double c2 = d[0] * d[0] + d[1] * d[1];
     if (!(c2 > 1e-30)) return never;

@@ -353,4 +353,66 @@ TEST_F(FrameNineteen, BishopHeadMirrorRayTracedAtEveryDepth) {
     compareTraces("chess scene of frame 19", chessScene, {bishopHeadMirrorRay()}, 1, 1);
 }
 
+// Video frame 55: the mirror ray off the dark rook of a8, nearly level, runs towards the dark
+// pawn of a7. Its origin lies within the heights of the pawn's neck, which therefore searches
+// from the origin on; the float quadratic gives a hit there long before the ray reaches the
+// pawn's cylinder, nearer than the rook's own.
+TEST(ShortcutExactness, MirrorRayTowardsAPieceWhoseNeckSearchesFromItsOrigin) {
+    ChessRequest request;
+    ChessGame game;
+    for (int step = 0; step < 56; ++step) game.step();
+    Vec dir(-0.979103267f, -0.203363776f, 0.000233620405f);
+    dir.normalize();
+    const ProbeRay ray{"mirror ray off the a8 rook", 0, Vec(13.3172131f, 14.5441446f, 3.14462304f),
+                       dir};
+    Written pawn;
+    {
+        const ShortcutsSetting literalRun(false);
+        pawn = intersectRecord(*pawnModels[14], ray.origin, ray.dir);
+    }
+    ASSERT_TRUE(pawn.result);
+    EXPECT_NEAR(pawn.t, 0.955223858, 1e-6);  // well before the pawn's cylinder, 1.8 about (10, 14)
+    const SceneFrame frame(chessScene);
+    compareTraces("chess scene of frame 55", chessScene, {ray}, 1, 1);
+
+    // The same kind of ray between every piece and its neighbours: nearly level, from beside
+    // one piece at heights of the parts towards the other's axis, so that the other's surfaces
+    // search from the origin on. Seeded: distances, heights, aims and rises vary.
+    const unsigned seed = 5501u;
+    SCOPED_TRACE("rays between neighbours seeded with " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<ProbeRay> between;
+    std::vector<const SceneObject*> pieces;
+    for (const SceneObject* object : chessScene.objects) {
+        if (dynamic_cast<const PieceModel*>(object) != nullptr) pieces.push_back(object);
+    }
+    for (const SceneObject* a : pieces) {
+        for (const SceneObject* b : pieces) {
+            const double dx = b->position.x - a->position.x, dy = b->position.y - a->position.y;
+            const double gap = std::sqrt(dx * dx + dy * dy);
+            if (a == b || gap > 6.0) continue;
+            for (int k = 0; k < 4; ++k) {
+                // From 1.9 to 3.8 before b's axis, towards a point up to 1.2 beside it.
+                const double from = gap - (1.9 + 1.9 * unit(random));
+                const double aside = 2.4 * unit(random) - 1.2;
+                const double ux = dx / gap, uy = dy / gap;
+                const double tx = b->position.x - uy * aside, ty = b->position.y + ux * aside;
+                const Vec o(static_cast<float>(a->position.x + ux * from),
+                            static_cast<float>(a->position.y + uy * from),
+                            static_cast<float>(a->position.z + 0.6 + 6.4 * unit(random)));
+                const double rise =
+                    std::pow(10.0, -5.0 + 2.0 * unit(random)) * (unit(random) < 0.5 ? -1.0 : 1.0);
+                Vec d(static_cast<float>(tx - o.x), static_cast<float>(ty - o.y),
+                      static_cast<float>(rise * std::hypot(tx - o.x, ty - o.y)));
+                d.normalize();
+                addRay(&between, "nearly level ray towards a neighbour", o, d);
+            }
+        }
+    }
+    compareTraces("chess scene of frame 55, between neighbours", chessScene, between, 1, 2);
+    resetOfficers();
+    moveList.clear();
+}
+
 }  // namespace
