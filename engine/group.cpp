@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/ray_cull.h"
 #include "engine/shortcuts.h"
 
 Group::Group(const Vec& position, const Vec& axisX, const Vec& axisY, const Vec& axisZ)

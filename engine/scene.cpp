@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/ray_cull.h"
 #include "engine/shortcuts.h"
 
 namespace {
