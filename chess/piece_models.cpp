@@ -136,20 +136,21 @@ int boundingCylinderAnswer(double radius, double height, const Vec& o, const Vec
     const double c2 = dx * dx + dy * dy;
     if (!(c2 > 1e-30)) return -1;
     const double c = std::sqrt(c2);
+    const double invC = 1.0 / c;
     const double across = std::fabs(ox) + std::fabs(oy);
     // The test's distance of the line from the axis strays by less than 1e-6 of across.
-    const double m = std::fabs(oy * dx - ox * dy) / c;
+    const double m = std::fabs(oy * dx - ox * dy) * invC;
     const double slackM = 2e-6 * (1.0 + across);
     if (m > radius + slackM) return 0;
     if (!(m < radius - slackM)) return -1;
     // Its half chord then strays by less than 1e-3 of the sizes, its distances along the ray
     // by that over c, and its heights by that along dz.
-    const double l = -(ox * dx + oy * dy) / c;
+    const double l = -(ox * dx + oy * dy) * invC;
     const double h = std::sqrt(radius * radius - m * m);
-    const double t1 = (l - h) / c;
-    const double t2 = (l + h) / c;
+    const double t1 = (l - h) * invC;
+    const double t2 = (l + h) * invC;
     const double slackH = 1e-3 * (1.0 + across + radius) + 1e-6 * across;
-    const double slackT = slackH / c + 1e-6 * (std::fabs(t1) + std::fabs(t2));
+    const double slackT = slackH * invC + 1e-6 * (std::fabs(t1) + std::fabs(t2));
     if (t2 < -slackT) return 0;  // the wall lies behind the origin
     if (!(t2 > slackT)) return -1;
     const double z1 = oz + dz * t1;
@@ -174,6 +175,7 @@ bool stretchWithin(const Vec& o, const Vec& d, double radius, const CylinderCros
                    PartStretch* s) {
     const double c = k.c, m = k.m, l = k.l;
     if (!(c > 1e-6)) return false;
+    const double invC = 1.0 / c;
     const double oz = o.z, dz = d.z;
     const double across = std::fabs(o.x) + std::fabs(o.y);
     const double size = 1.0 + across + std::fabs(oz) + radius;
@@ -187,7 +189,7 @@ bool stretchWithin(const Vec& o, const Vec& d, double radius, const CylinderCros
         s->solidHigh = -1.0;
     } else {
         const double h = std::sqrt(solidReach * solidReach - m * m);
-        heightsAlong(oz, dz, (l - h) / c, (l + h) / c, &s->solidLow, &s->solidHigh);
+        heightsAlong(oz, dz, (l - h) * invC, (l + h) * invC, &s->solidLow, &s->solidHigh);
     }
 
     // Surfaces: the unsigned distance to the nearest point, whose rounding near zero is that
@@ -201,7 +203,7 @@ bool stretchWithin(const Vec& o, const Vec& d, double radius, const CylinderCros
         const double h = std::sqrt(surfaceReach * surfaceReach - mLow * mLow);
         const double near = std::fabs(l);
         const double slack = 1e-3 * (1.0 + across);
-        heightsAlong(oz, dz, (near - slack - h) / c, (near + slack + h) / c, &s->surfaceLow,
+        heightsAlong(oz, dz, (near - slack - h) * invC, (near + slack + h) * invC, &s->surfaceLow,
                      &s->surfaceHigh);
     }
     return std::isfinite(s->solidLow + s->solidHigh + s->surfaceLow + s->surfaceHigh);

@@ -67,8 +67,15 @@ bool SineRevolution::radiusBounds(float lo, float hi, double* low, double* high)
 }
 
 float SineRevolution::slope(float z) {
-    return static_cast<float>(std::cos(static_cast<double>(z) * frequency + quarterPi) * amplitude *
-                              frequency);
+    const double phase = static_cast<double>(z) * frequency + quarterPi;
+    if (shortcutsEnabled() && std::fabs(phase) <= fastSineLimit) {
+        const double s = fastCosine(phase) * amplitude * frequency;
+        const double delta =
+            4.0 * fastSineError * std::fabs(static_cast<double>(amplitude) * frequency) +
+            1e-15 * std::fabs(s);
+        if (roundsToOneFloat(s, delta)) return static_cast<float>(s);
+    }
+    return static_cast<float>(std::cos(phase) * amplitude * frequency);
 }
 
 RootRevolution::RootRevolution(const Vec& position, const Vec& axisX, const Vec& axisY,
@@ -97,8 +104,14 @@ float RootRevolution::radius(float z) {
 }
 
 float RootRevolution::slope(float z) {
-    return static_cast<float>(libraryPow(static_cast<double>(z) * rate, -0.5) * halfSpan * rate *
-                              -0.5);
+    const double x = static_cast<double>(z) * rate;
+    if (shortcutsEnabled() && x > 1e-300 && x < 1e300) {
+        // One over the square root and the library's power of -1/2 part by two units in the
+        // last place at most; where that could move the float, the library decides.
+        const double s = 1.0 / std::sqrt(x) * halfSpan * rate * -0.5;
+        if (roundsToOneFloat(s, 2e-15 * std::fabs(s))) return static_cast<float>(s);
+    }
+    return static_cast<float>(libraryPow(x, -0.5) * halfSpan * rate * -0.5);
 }
 
 bool RootRevolution::radiusBounds(float lo, float hi, double* low, double* high) {

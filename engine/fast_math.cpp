@@ -6,7 +6,10 @@ double libraryPow(double base, double exponent) {
     return std::pow(base, exponent);
 }
 
-double fastSine(double x) {
+namespace {
+
+// sin(x + quarter pi / 2): the series after whole quarter turns.
+double fastSineShifted(double x, long quarterShift) {
     // Bring x into [-pi/4, pi/4] by whole quarter turns; pi/2 in three parts keeps the
     // remainder exact to the last bit for the quarter-turn counts allowed here.
     // Adding and taking away 1.5 * 2^52 rounds to the nearest whole number (|x| is small).
@@ -18,7 +21,7 @@ double fastSine(double x) {
     const double r2 = r * r;
     // Taylor series of sine and cosine, far enough for |r| <= pi/4; only the one the quarter
     // turn asks for.
-    const long quarter = static_cast<long>(quarterTurns) & 3;
+    const long quarter = (static_cast<long>(quarterTurns) + quarterShift) & 3;
     if ((quarter & 1) == 0) {
         const double sine =
             r + r * r2 *
@@ -40,4 +43,14 @@ double fastSine(double x) {
                                                           r2 * (-1.0 / 87178291200 +
                                                                 r2 * (1.0 / 20922789888000))))))));
     return quarter == 1 ? cosine : -cosine;
+}
+
+}  // namespace
+
+double fastSine(double x) {
+    return fastSineShifted(x, 0);
+}
+
+double fastCosine(double x) {
+    return fastSineShifted(x, 1);  // cos x = sin(x + pi / 2)
 }

@@ -12,6 +12,8 @@ double libraryPow(double base, double exponent);
 constexpr double fastSineLimit = 1e5;
 constexpr double fastSineError = 1e-15;
 double fastSine(double x);
+// cos(x) on the same terms.
+double fastCosine(double x);
 
 // True when every double within delta of y rounds to the same float: then a result known
 // only to lie in y - delta .. y + delta rounds to the float of y.

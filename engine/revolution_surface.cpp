@@ -404,9 +404,10 @@ bool RevolutionSurface::findRootQuickly(float lo, float hi, float* z) {
             }
         } else if (rayDirZ < 0.0f) {
             for (int k = steps; k >= 1; --k) {
+                if (chosen >= 0 && !(distanceAlong(k) == best)) break;  // lower ones lie farther
+                if (!crosses(k)) continue;
                 const float tc = distanceAlong(k);
-                if (chosen >= 0 && !(tc == best)) break;  // every lower one lies farther
-                if (!crosses(k) || !(tc > 0.0f)) continue;
+                if (!(tc > 0.0f)) continue;
                 if (chosen < 0 ? tc < best : tc == best) {
                     chosen = k;
                     best = tc;

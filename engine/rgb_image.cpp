@@ -54,15 +54,6 @@ void rgbImageSetPixel(RgbImage* image, int x, int y, unsigned char red, unsigned
     p[2] = red;
 }
 
-void rgbImageGetPixel(RgbImage* image, int x, int y, unsigned char* red, unsigned char* green,
-                      unsigned char* blue) {
-    const unsigned char* p = image->data + 3 * (static_cast<std::size_t>(x) +
-                                                static_cast<std::size_t>(y) * image->width);
-    if (red != nullptr) *red = p[2];
-    if (green != nullptr) *green = p[1];
-    if (blue != nullptr) *blue = p[0];
-}
-
 int saveImageBmp(const char* fileName, int width, int height, const unsigned char* rgb) {
     if (rgb == nullptr || width < 1 || height < 1) return IM_ERR_DATA;
     std::size_t n = 0;

@@ -3,6 +3,8 @@
 #ifndef QUARNEL_ENGINE_RGB_IMAGE_H
 #define QUARNEL_ENGINE_RGB_IMAGE_H
 
+#include <cstddef>
+
 // Pixel (x, y) starts at byte 3 * (x + y * width), rows without gaps. The record gives the
 // bytes no meaning: the textures keep colour order (blue, green, red), the anaglyph and the
 // writers use output order (red, green, blue).
@@ -23,8 +25,14 @@ unsigned char* rgbImageData(RgbImage* image);
 void rgbImageSetPixel(RgbImage* image, int x, int y, unsigned char red, unsigned char green,
                       unsigned char blue);
 // Reads bytes 2, 1, 0 into red, green, blue; a null pointer is skipped.
-void rgbImageGetPixel(RgbImage* image, int x, int y, unsigned char* red, unsigned char* green,
-                      unsigned char* blue);
+inline void rgbImageGetPixel(RgbImage* image, int x, int y, unsigned char* red,
+                             unsigned char* green, unsigned char* blue) {
+    const unsigned char* p = image->data + 3 * (static_cast<std::size_t>(x) +
+                                                static_cast<std::size_t>(y) * image->width);
+    if (red != nullptr) *red = p[2];
+    if (green != nullptr) *green = p[1];
+    if (blue != nullptr) *blue = p[0];
+}
 
 // Writes width x height pixels in output order (red, green, blue; row 0 at the bottom) as an
 // uncompressed 24-bit BMP. Returns 0 when written, otherwise the imaging layer's error code

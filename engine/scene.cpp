@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/fast_math.h"
 #include "engine/ray_cull.h"
 #include "engine/shortcuts.h"
 
@@ -54,6 +55,36 @@ void inverseDirection(const Vec& d, float inv[3]) {
     const float c[3] = {d.x, d.y, d.z};
     for (int a = 0; a < 3; ++a) {
         inv[a] = std::fabs(c[a]) > 1e-20f ? 1.0f / c[a] : std::copysign(1e30f, c[a]);
+    }
+}
+
+// The highlight of one light added to the three sums: trunc(i_k s p + A_k) with p = spec^16
+// by the library's power function. Four squarings give p within 2e-15 of it; where that could
+// move a sum past a whole number, the library's p is taken for all three.
+void highlight(const Light& light, float spec, float s, int acc[3]) {
+    if (shortcutsEnabled()) {
+        double q = static_cast<double>(spec) * spec;
+        q *= q;
+        q *= q;
+        q *= q;
+        int sums[3];
+        bool sure = true;
+        for (int k = 0; k < 3 && sure; ++k) {
+            const double term = static_cast<double>(intensityOf(light, k)) * s * q;
+            const double v = term + acc[k];
+            const double delta =
+                1e-14 * (std::fabs(term) + std::fabs(static_cast<double>(acc[k])) + 1.0);
+            sums[k] = truncToInt(v);
+            sure = truncToInt(v - delta) == sums[k] && truncToInt(v + delta) == sums[k];
+        }
+        if (sure) {
+            for (int k = 0; k < 3; ++k) acc[k] = sums[k];
+            return;
+        }
+    }
+    const double p = libraryPow(static_cast<double>(spec), 16.0);
+    for (int k = 0; k < 3; ++k) {
+        acc[k] = truncToInt(static_cast<double>(intensityOf(light, k)) * s * p + acc[k]);
     }
 }
 
@@ -637,11 +668,7 @@ Color* Scene::traceAmong(std::uint64_t candidates, Color* result, const Vec& ori
             }
             if (spec > 0.0f) {
                 const float s = kS * 255.0f;
-                const double p = std::pow(static_cast<double>(spec), 16.0);
-                for (int k = 0; k < 3; ++k) {
-                    acc[k] =
-                        truncToInt(static_cast<double>(intensityOf(*light, k)) * s * p + acc[k]);
-                }
+                highlight(*light, spec, s, acc);
             }
             // The mirror term is added once per light, and its ray rewrites inShadow too. The
             // ray is the same for every light, so it is traced once and its colour and hit
