@@ -7,6 +7,7 @@
 
 #include "engine/fast_math.h"
 #include "engine/ray_cull.h"
+#include "engine/revolution_surface.h"
 #include "engine/shortcuts.h"
 
 namespace {
@@ -108,6 +109,8 @@ void Scene::beginFrame() {
     frame.complete = 0;
     frame.cylinders = 0;
     frame.boxes = 0;
+    frame.surfaces = 0;
+    frame.surfaceObjects = 0;
     for (int i = 0; i < n; ++i) {
         const SceneObject* o = objects[i];
         const CullShape& shape = o->cull;
@@ -119,6 +122,25 @@ void Scene::beginFrame() {
                      std::isfinite(shape.high[a]);
         }
         usable = usable && std::isfinite(shape.radius) && std::isfinite(shape.height);
+        if (shape.kind == CullShape::uprightSurface) {
+            // Its own first test: the line within its bounding radius, and the heights of the
+            // bounding cylinder's two points within its range.
+            const RevolutionSurface& surface = static_cast<const RevolutionSurface&>(*o);
+            const int k = frame.surfaces;
+            frame.surfaceX[k] = p[0];
+            frame.surfaceY[k] = p[1];
+            frame.surfaceZ[k] = p[2];
+            frame.surfaceRadius[k] = surface.boundingRadius;
+            frame.surfaceLow[k] = surface.zMin;
+            frame.surfaceHigh[k] = surface.zMax;
+            if (std::isfinite(p[0] + p[1] + p[2] + surface.boundingRadius + surface.zMin +
+                              surface.zMax)) {
+                frame.surfaceIndex[k] = static_cast<unsigned char>(i);
+                frame.surfaceObjects |= std::uint64_t{1} << i;
+                ++frame.surfaces;
+                continue;
+            }
+        }
         if (!usable) {
             frame.always |= std::uint64_t{1} << i;
         } else if (shape.kind == CullShape::uprightCylinder) {
@@ -182,7 +204,7 @@ void Scene::seeFromLights() {
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
         std::uint64_t always = frame.always;
         for (int i = 0; i < n; ++i) {
-            if ((frame.always >> i) & 1) continue;
+            if (((frame.always | frame.surfaceObjects) >> i) & 1) continue;
             double low[3], high[3];
             const SceneObject* o = objects[i];
             const double distance = std::fabs(o->position.x - p.x) +
@@ -231,7 +253,7 @@ QUARNEL_WIDE_PASS std::uint64_t Scene::shadowCandidates(const Vec& origin, const
     }
     const float gx = -dir.x / dir.z;
     const float gy = -dir.y / dir.z;
-    std::uint64_t candidates = frame.litAlways[light];
+    std::uint64_t candidates = frame.litAlways[light] | surfaceCandidates(origin, dir);
     const int n = frame.count;
     for (int i = 0; i < n; ++i) {
         const bool within = frame.litLeft[light][i] <= gx && gx <= frame.litRight[light][i] &&
@@ -250,11 +272,55 @@ bool Scene::framed() const {
     return frame.active && frame.count == static_cast<int>(objects.size()) && shortcutsEnabled();
 }
 
+QUARNEL_WIDE_PASS std::uint64_t Scene::surfaceCandidates(const Vec& origin, const Vec& dir) const {
+    std::uint64_t candidates = 0;
+    const int n = frame.surfaces;
+    if (n == 0) return 0;
+    const double c2d = static_cast<double>(dir.x) * dir.x + static_cast<double>(dir.y) * dir.y;
+    if (!(c2d > 1e-12) || !finiteRay(origin, dir)) {
+        for (int k = 0; k < n; ++k) candidates |= std::uint64_t{1} << frame.surfaceIndex[k];
+        return candidates;
+    }
+    const float ox = origin.x, oy = origin.y, oz = origin.z;
+    const float dx = dir.x, dy = dir.y, dz = dir.z;
+    const float c2 = static_cast<float>(c2d);
+    const float c = static_cast<float>(std::sqrt(c2d));
+    const float invC2 = 1.0f / c2;
+    const float cm = static_cast<float>(cylinderCullMargin);
+    unsigned char meets[kMaxFramed];
+    // The line beyond the bounding radius, or the heights of the two points where the line
+    // crosses it (or of their reflections ahead, for a ray running away from the axis: as far
+    // along as the distance to the point nearest the axis) outside the range.
+    for (int k = 0; k < n; ++k) {
+        const float X = ox - frame.surfaceX[k], Y = oy - frame.surfaceY[k];
+        const float Z = oz - frame.surfaceZ[k];
+        const float r = frame.surfaceRadius[k];
+        const float size = 1.0f + std::fabs(X) + std::fabs(Y) + std::fabs(Z) + r;
+        const float reach = r * 1.000001f + cm * size;
+        const float cross = X * dy - Y * dx;
+        const float along = std::fabs(X * dx + Y * dy);
+        const float slack = 1e-3f * (1.0f + std::fabs(X) + std::fabs(Y));
+        const float tA = (along - (reach + slack) * c) * invC2;
+        const float tB = (along + (reach + slack) * c) * invC2;
+        const float zA = Z + dz * tA, zB = Z + dz * tB;
+        const float zLow = zA < zB ? zA : zB, zHigh = zA < zB ? zB : zA;
+        const float mz =
+            cm * (1.0f + std::fabs(Z) + std::fabs(dz) * (std::fabs(tA) + std::fabs(tB)));
+        const int misses = (cross * cross > reach * reach * c2) |
+                           (zLow - mz > frame.surfaceHigh[k]) | (zHigh + mz < frame.surfaceLow[k]);
+        meets[k] = static_cast<unsigned char>(misses ^ 1);
+    }
+    for (int k = 0; k < n; ++k) {
+        candidates |= static_cast<std::uint64_t>(meets[k]) << frame.surfaceIndex[k];
+    }
+    return candidates;
+}
+
 QUARNEL_WIDE_PASS std::uint64_t Scene::candidatesFor(const Vec& origin, const Vec& dir) const {
     if (!framed()) return 0;  // unused: every object is tested
     if (!finiteRay(origin, dir))
         return frame.count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << frame.count) - 1;
-    std::uint64_t candidates = frame.always;
+    std::uint64_t candidates = frame.always | surfaceCandidates(origin, dir);
     const float ox = origin.x, oy = origin.y, oz = origin.z;
     const float dx = dir.x, dy = dir.y, dz = dir.z;
     const float cm = static_cast<float>(cylinderCullMargin);
@@ -449,20 +515,20 @@ void Scene::beginView(const Vec& eye, const Vec& corner, const Vec& stepU, const
     frame.viewActive = true;
 }
 
-std::uint64_t Scene::pixelCandidates(int x, int y) {
+std::uint64_t Scene::pixelCandidates(const Vec& eye, const Vec& dir, int x, int y) {
     if (x != frame.column) {
         frame.column = x;
         frame.columnObjects = 0;
         const std::uint64_t placed =
             ((frame.count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << frame.count) - 1)) &
-            ~frame.viewAlways;
+            ~frame.viewAlways & ~frame.surfaceObjects;
         for (std::uint64_t m = placed; m != 0; m &= m - 1) {
             const int i = __builtin_ctzll(m);
             if (frame.left[i] <= x && x <= frame.right[i])
                 frame.columnObjects |= std::uint64_t{1} << i;
         }
     }
-    std::uint64_t candidates = frame.viewAlways;
+    std::uint64_t candidates = frame.viewAlways | surfaceCandidates(eye, dir);
     for (std::uint64_t m = frame.columnObjects; m != 0; m &= m - 1) {
         const int i = __builtin_ctzll(m);
         if (frame.bottom[i] <= y && y <= frame.top[i]) candidates |= std::uint64_t{1} << i;
@@ -536,7 +602,7 @@ Color* Scene::trace(Color* result, Vec origin, Vec dir, bool* hit, int depth) {
 Color* Scene::tracePixel(Color* result, const Vec& eye, Vec dir, bool* hit, int x, int y) {
     dir.normalize();
     const std::uint64_t candidates =
-        frame.viewActive && framed() ? pixelCandidates(x, y) : candidatesFor(eye, dir);
+        frame.viewActive && framed() ? pixelCandidates(eye, dir, x, y) : candidatesFor(eye, dir);
     return traceAmong(candidates, result, eye, dir, hit, 1);
 }
 

@@ -65,6 +65,13 @@ class Scene {
         int boxes = 0;
         unsigned char boxIndex[kMaxFramed];
         float low[3][kMaxFramed], high[3][kMaxFramed];  // world corners
+        // Surfaces of revolution standing upright by themselves: their axis foot, bounding
+        // radius and range of heights.
+        int surfaces = 0;
+        std::uint64_t surfaceObjects = 0;
+        unsigned char surfaceIndex[kMaxFramed];
+        float surfaceX[kMaxFramed], surfaceY[kMaxFramed], surfaceZ[kMaxFramed];
+        float surfaceRadius[kMaxFramed], surfaceLow[kMaxFramed], surfaceHigh[kMaxFramed];
 
         // Seen from each light: the rectangle of (-x/z, -y/z) of the downward directions from
         // the light that meet each object's shape, widened; the object lies wholly below it.
@@ -83,13 +90,15 @@ class Scene {
 
     // The objects the ray may hit, as bits in list order; every object outside a frame.
     std::uint64_t candidatesFor(const Vec& origin, const Vec& dir) const;
+    // Those of the upright surfaces alone.
+    std::uint64_t surfaceCandidates(const Vec& origin, const Vec& dir) const;
     // The same for a shadow ray that runs through the light numbered light.
     std::uint64_t shadowCandidates(const Vec& origin, const Vec& dir, std::size_t light) const;
     void seeFromLights();
     // The world box of object i's shape, widened beyond the rounding of its test for rays
     // from as far as distance; false without one.
     bool shapeBox(int i, double distance, double low[3], double high[3]) const;
-    std::uint64_t pixelCandidates(int x, int y);
+    std::uint64_t pixelCandidates(const Vec& eye, const Vec& dir, int x, int y);
     bool framed() const;
 
     Color* traceAmong(std::uint64_t candidates, Color* result, const Vec& origin, const Vec& dir,
