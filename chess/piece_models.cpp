@@ -382,7 +382,8 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
     Vec localOrigin;
     Vec localDir;
     const bool quick =
-        worldAxes && shortcutsEnabled() && finiteRay(origin, dir) && finiteRay(position, dir);
+        worldAxes && shortcutsEnabled() && finiteRay(origin, dir) &&
+        (finiteFloat(position.x) & finiteFloat(position.y) & finiteFloat(position.z));
     if (quick) {
         // The frame's matrix adds only zeros here, which turn a -0 into +0.
         localOrigin = origin.sub(position);
