@@ -82,6 +82,39 @@ void cellRange(double low, double high, double centre0, double half, int* first,
 
 }  // namespace
 
+Box* ChessBoard::squareBelow(const Vec& origin, const Vec& dir) const {
+    // A ray coming down steeply from clearly above the squares meets the top plane at p.
+    // Where p lies clearly within one square, that square's top face takes the ray there:
+    // the bounding box's top face takes it too, so the box reports a hit, and every other
+    // square meets it only farther on, its top face missing p and its sides lying below the
+    // top plane where the ray crosses them. With a material that writes the whole record,
+    // that square's hit is what the board reports, whatever the squares before it wrote.
+    const double ox = origin.x, oy = origin.y, oz = origin.z;
+    const double dx = dir.x, dy = dir.y, dz = dir.z;
+    if (!(-dz > 0.05 * (std::fabs(dx) + std::fabs(dy)))) return nullptr;
+    const Box* first = squares.front();
+    const double halfZ = first->halfZ;
+    const double top = static_cast<double>(first->position.z) + halfZ;
+    const double scale = 1.0 + std::fabs(ox) + std::fabs(oy) + std::fabs(oz);
+    if (!(oz - top > 1e-3 * scale) || !(halfZ > 0.0)) return nullptr;
+    const double t = (top - oz) / dz;
+    // The bottom faces lie clearly farther along than the top ones.
+    if (!(2.0 * halfZ / -dz > 1e-4 * (1.0 + t))) return nullptr;
+    const double px = ox + t * dx, py = oy + t * dy;
+    const double hx = squareHalfX, hy = squareHalfY;
+    const double i = std::floor((px - builtCentres[0].x + hx) / (2.0 * hx));
+    const double j = std::floor((py - builtCentres[0].y + hy) / (2.0 * hy));
+    if (!(i >= 0.0 && i <= 7.0 && j >= 0.0 && j <= 7.0)) return nullptr;
+    Box* square = squares[8 * static_cast<int>(i) + static_cast<int>(j)];
+    const double inside = 1e-4 * (scale + t);
+    if (!(std::fabs(px - square->position.x) <= hx - inside &&
+          std::fabs(py - square->position.y) <= hy - inside)) {
+        return nullptr;
+    }
+    if (square->material == nullptr || !square->material->writesColor()) return nullptr;
+    return square;
+}
+
 bool ChessBoard::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                            Color* color, float* ambient, float* diffuse, float* specular) {
     const bool quick = shortcutsEnabled() && finiteRay(origin, dir) && gridIntact();
@@ -94,6 +127,17 @@ bool ChessBoard::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
         if ((above > boundingBox->halfZ + margin && dir.z >= 0.0f) ||
             (above < -boundingBox->halfZ - margin && dir.z <= 0.0f)) {
             return false;
+        }
+    }
+
+    if (quick) {
+        if (Box* square = squareBelow(origin, dir)) {
+            NearestChild nearest;
+            nearest.offer(square, [&](SceneObject* child, Vec* p, Vec* n, float* ct, Color* c,
+                                      float* a, float* d, float* s) {
+                return child->intersect(origin, dir, p, n, ct, c, a, d, s);
+            });
+            return nearest.report(hitPoint, normal, t, color, ambient, diffuse, specular);
         }
     }
 

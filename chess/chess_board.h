@@ -44,6 +44,9 @@ class ChessBoard : public Group {
     bool gridOk = false;
 
     bool gridIntact();
+    // The one square that decides what the board reports for a ray that comes down onto the
+    // top of the board clearly within that square; null where that cannot be told.
+    Box* squareBelow(const Vec& origin, const Vec& dir) const;
 };
 
 #endif

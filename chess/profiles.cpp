@@ -48,7 +48,7 @@ float SineRevolution::radius(float z) {
     return static_cast<float>(std::sin(phase) * amplitude + midRadius);
 }
 
-bool SineRevolution::radiusBounds(float lo, float hi, double* low, double* high) {
+bool SineRevolution::radiusBounds(float lo, float hi, double* low, double* high) const {
     if (!(lo <= hi) || !(frequency > 0.0f)) return false;
     // The phase runs up over the range; the sine's extremes lie at its ends or at a quarter
     // turn 1/4 or 3/4 of a period on.
@@ -56,8 +56,9 @@ bool SineRevolution::radiusBounds(float lo, float hi, double* low, double* high)
     const double a = static_cast<double>(lo) * frequency + quarterPi;
     const double b = static_cast<double>(hi) * frequency + quarterPi;
     if (!(std::fabs(a) <= fastSineLimit && std::fabs(b) <= fastSineLimit)) return false;
-    double sMin = std::min(fastSine(a), fastSine(b));
-    double sMax = std::max(fastSine(a), fastSine(b));
+    const double sa = fastSine(a), sb = fastSine(b);
+    double sMin = std::min(sa, sb);
+    double sMax = std::max(sa, sb);
     if (std::floor((b - twoPi / 4) / twoPi) != std::floor((a - twoPi / 4) / twoPi)) sMax = 1.0;
     if (std::floor((b - 3 * twoPi / 4) / twoPi) != std::floor((a - 3 * twoPi / 4) / twoPi)) {
         sMin = -1.0;
@@ -114,7 +115,7 @@ float RootRevolution::slope(float z) {
     return static_cast<float>(libraryPow(x, -0.5) * halfSpan * rate * -0.5);
 }
 
-bool RootRevolution::radiusBounds(float lo, float hi, double* low, double* high) {
+bool RootRevolution::radiusBounds(float lo, float hi, double* low, double* high) const {
     // The radius falls with the height for a taper that narrows; other tapers are not bounded.
     if (!(lo >= 0.0f && lo <= hi) || !(rate >= 0.0f) || !(halfSpan >= 0.0f)) return false;
     widen(bottomRadius - std::sqrt(static_cast<double>(lo) * rate) * halfSpan,
@@ -148,7 +149,7 @@ float ParabolaRevolution::radius(float z) {
     return static_cast<float>((9.0 - libraryPow(u, 2.0)) * bulge + endRadius);
 }
 
-bool ParabolaRevolution::radiusBounds(float lo, float hi, double* low, double* high) {
+bool ParabolaRevolution::radiusBounds(float lo, float hi, double* low, double* high) const {
     if (!(lo <= hi) || !(rate > 0.0f)) return false;
     // The bulge peaks (or dips) where z rate = 3 and is monotone on either side.
     auto at = [this](double z) {
@@ -185,7 +186,7 @@ float ConeRevolution::slope(float z) {
     return -taper;
 }
 
-bool ConeRevolution::radiusBounds(float lo, float hi, double* low, double* high) {
+bool ConeRevolution::radiusBounds(float lo, float hi, double* low, double* high) const {
     if (!(lo <= hi)) return false;
     widen(bottomRadius - static_cast<double>(lo) * taper,
           bottomRadius - static_cast<double>(hi) * taper, low, high);

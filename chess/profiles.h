@@ -21,7 +21,7 @@ class SineRevolution : public RevolutionSurface {
                    float rMin, float rMax, float height, ColorMaterial* material);
     float radius(float z) override;
     float slope(float z) override;
-    bool radiusBounds(float lo, float hi, double* low, double* high) override;
+    bool radiusBounds(float lo, float hi, double* low, double* high) const override;
 };
 
 // A square-root taper from rBottom at the bottom to rTop at the top, halfway down by a quarter
@@ -37,7 +37,7 @@ class RootRevolution : public RevolutionSurface {
                    float rBottom, float rTop, float height, ColorMaterial* material);
     float radius(float z) override;
     float slope(float z) override;
-    bool radiusBounds(float lo, float hi, double* low, double* high) override;
+    bool radiusBounds(float lo, float hi, double* low, double* high) const override;
 };
 
 // A parabolic bulge: rEnds at both ends, rMid at half height. The collars, the bishop's head,
@@ -52,7 +52,7 @@ class ParabolaRevolution : public RevolutionSurface {
                        float rMid, float rEnds, float height, ColorMaterial* material);
     float radius(float z) override;
     float slope(float z) override;
-    bool radiusBounds(float lo, float hi, double* low, double* high) override;
+    bool radiusBounds(float lo, float hi, double* low, double* high) const override;
 };
 
 // A straight line from r0 at the bottom to r1 at the top; r0 = r1 gives an open cylinder.
@@ -65,7 +65,7 @@ class ConeRevolution : public RevolutionSurface {
                    float r0, float r1, float height, ColorMaterial* material);
     float radius(float z) override;
     float slope(float z) override;
-    bool radiusBounds(float lo, float hi, double* low, double* high) override;
+    bool radiusBounds(float lo, float hi, double* low, double* high) const override;
 };
 
 #endif

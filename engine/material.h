@@ -21,6 +21,8 @@ class ColorMaterial {
     // Writes the colour and the three coefficients; u and v are ignored.
     virtual void lookup(float u, float v, Color* color, float* ambient, float* diffuse,
                         float* specular);
+    // Whether every lookup writes the colour as well as the coefficients.
+    virtual bool writesColor() const { return true; }
 };
 
 // A colour read from a picture at the texture coordinates (u, v) of the hit.
@@ -41,6 +43,7 @@ class TextureMaterial : public ColorMaterial {
     // otherwise color is left as the caller had it. The coefficients are always written.
     void lookup(float u, float v, Color* color, float* ambient, float* diffuse,
                 float* specular) override;
+    bool writesColor() const override { return loaded; }
 
     // Reads the first picture of fileName into texture; true when it succeeded.
     bool load(const char* fileName);

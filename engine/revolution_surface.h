@@ -52,7 +52,7 @@ class RevolutionSurface : public SceneObject {
     // Bounds low .. high of radius(z) for every height z in lo .. hi, with room for its
     // rounding; false when the profile cannot say. A profile that bounds itself is a pure
     // function of z, so that the search may reuse a radius it has computed before.
-    virtual bool radiusBounds(float lo, float hi, double* low, double* high) { return false; }
+    virtual bool radiusBounds(float lo, float hi, double* low, double* high) const { return false; }
 
     // The test in the local frame: the bounding cylinder narrows the heights, the root search
     // finds the crossing nearest ahead. The normal points away from the axis from either side;

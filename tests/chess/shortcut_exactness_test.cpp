@@ -234,6 +234,48 @@ TEST(ShortcutExactness, TheBoard) {
                            });
 }
 
+// A board whose one wood loaded and the other did not, met from above near the seams in every
+// direction across them: a square of the missing wood reports the colour an earlier square's
+// hit left in the record, so which squares a ray meets still shows.
+TEST(ShortcutExactness, TheBoardWithOneWoodMissing) {
+    ASSERT_TRUE(woodTexture1.loaded) << "the run folder's wood01.bmp";
+    TextureMaterial missing("no such wood.bmp", 0.8f, 0.8f, 0.1f);
+    ASSERT_FALSE(missing.loaded);
+    for (int variant = 0; variant < 2; ++variant) {
+        ChessBoard board(chessBoard.position, chessBoard.axisX, chessBoard.axisY, chessBoard.axisZ,
+                         2.0f, 2.0f, 0.2f, variant == 0 ? &woodTexture1 : &missing,
+                         variant == 0 ? &missing : &woodTexture1);
+        const Footprint fp = [&] {
+            Footprint f;
+            setFrame(&f, board.position, Vec(1, 0, 0), Vec(0, 1, 0), Vec(0, 0, 1));
+            return f;
+        }();
+        std::vector<ProbeRay> rays;
+        for (int seam = -4; seam <= 4; ++seam) {
+            for (double inside : {-0.3, -1e-2, -1e-3, -1e-5, 0.0, 1e-5, 1e-3, 1e-2, 0.3}) {
+                for (double slant : {0.0, 0.5, 3.0, 10.0, 40.0, 1e3}) {
+                    for (double sign : {1.0, -1.0}) {
+                        // Meets the top (z 0.2) at `inside` before the seam, going across it.
+                        const double at = 4.0 * seam - sign * inside;
+                        const double y = 1.3 * seam - 0.7;
+                        const double rise = 5.0;
+                        addRay(&rays, "down across a seam",
+                               worldPoint(fp, at - sign * slant * (rise - 0.2), y, rise),
+                               worldDir(fp, sign * slant, 0.1 * slant, -1.0));
+                        addRay(&rays, "down across a seam",
+                               worldPoint(fp, y, at - sign * slant * (rise - 0.2), rise),
+                               worldDir(fp, 0.1 * slant, sign * slant, -1.0));
+                    }
+                }
+            }
+        }
+        SCOPED_TRACE(variant == 0 ? "odd squares of the loaded wood"
+                                  : "even squares of the loaded wood");
+        const TableCount count = compareObjectAndScene("the board", board, rays);
+        EXPECT_GT(count.literalHits, count.rows / 2);
+    }
+}
+
 // The chess scene as the video shows it in frame 19 (counted from 0): a request's pawns, the
 // officers on their squares, the game stepped 20 times (which puts every piece and the board
 // into the scene), and the scene framed as a camera frames its pixel loop.
