@@ -344,7 +344,8 @@ bool PieceModel::partMayHit(const SceneObject& part, const PartStretch& stretch)
 void PieceModel::placeParts() {
     placesAt = sceneMoves;
     placeCount = 0;
-    auto place = [&](const SceneObject* part) {
+    placedChildren = children.size();
+    auto place = [&](SceneObject* part) {
         if (placeCount < 0) return;
         if (placeCount == kMaxPlaces) {
             placeCount = -1;  // too many to keep: partMayHit decides for each
@@ -357,13 +358,24 @@ void PieceModel::placeParts() {
         p.reach = 0.0;
         p.kind = placeOf(*part, position, boundingRadius, &p.low, &p.high, &p.reach);
     };
-    for (const SceneObject* child : children) {
+    for (SceneObject* child : children) {
         if (child->cull.kind == CullShape::children) {
-            for (const SceneObject* part : static_cast<const Group*>(child)->children) place(part);
+            for (SceneObject* part : static_cast<Group*>(child)->children) place(part);
         } else {
             place(child);
         }
     }
+    int n = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < placeCount; ++k) {
+            if ((places[k].part->cull.kind == CullShape::box) == (round == 0)) solidsFirst[n++] = k;
+        }
+    }
+}
+
+bool PieceModel::partsPlaced() {
+    if (placesAt != sceneMoves) placeParts();
+    return placeCount >= 0 && placedChildren == children.size();
 }
 
 bool PieceModel::placedMayHit(const SceneObject& part, int index, const PartStretch& stretch) {
@@ -419,6 +431,21 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
                part->intersect(origin, dir, p, n, ct, c, a, d, s);
     };
     if (shadowQuery) return anyPartHits(origin, dir, stretch);
+    if (material != nullptr && partsPlaced()) {
+        // Every part has the model's material and so writes a whole record with its hit: one
+        // record for all parts, the lower body's own in their place among them, reports what
+        // the lower body's record of its own would.
+        NearestChild nearest;
+        for (int k = 0; k < placeCount; ++k) {
+            const PartPlace& p = places[k];
+            if (!placeMeetsStretch(p.kind, p.low, p.high, p.reach, stretch)) continue;
+            nearest.offer(p.part, [&](SceneObject* part, Vec* hp, Vec* n, float* ct, Color* c,
+                                      float* a, float* d, float* s) {
+                return part->intersect(origin, dir, hp, n, ct, c, a, d, s);
+            });
+        }
+        return nearest.report(hitPoint, normal, t, color, ambient, diffuse, specular);
+    }
     return intersectEach(
         hitPoint, normal, t, color, ambient, diffuse, specular,
         [&](SceneObject* child, Vec* p, Vec* n, float* ct, Color* c, float* a, float* d, float* s) {
@@ -436,6 +463,16 @@ bool PieceModel::anyPartHits(const Vec& origin, const Vec& dir, const PartStretc
     Vec n;
     Color c;
     float ct = 0.0f, a = 0.0f, d = 0.0f, s = 0.0f;
+    if (partsPlaced()) {
+        for (int k = 0; k < placeCount; ++k) {
+            const PartPlace& place = places[solidsFirst[k]];
+            if (placeMeetsStretch(place.kind, place.low, place.high, place.reach, stretch) &&
+                place.part->intersect(origin, dir, &p, &n, &ct, &c, &a, &d, &s) && ct < 1e9f) {
+                return true;
+            }
+        }
+        return false;
+    }
     for (int round = 0; round < 2; ++round) {
         const bool solids = round == 0;
         int index = 0;

@@ -54,7 +54,7 @@ class PieceModel : public Group {
     // What partMayHit needs of each part, in the order the parts are tested (the lower
     // body's own parts in its place), worked out again whenever anything has moved.
     struct PartPlace {
-        const SceneObject* part;
+        SceneObject* part;
         int kind;  // 0: always tested; 1: a solid within the cylinder; 2: a surface on its axis
         double low;
         double high;
@@ -63,6 +63,10 @@ class PieceModel : public Group {
     static constexpr int kMaxPlaces = 24;
     PartPlace places[kMaxPlaces];
     int placeCount = 0;
+    std::size_t placedChildren = 0;  // the count of direct children when places were worked out
+    int solidsFirst[kMaxPlaces];     // the places' indices, the solids' before the others'
+    // The places describe the parts as they stand: worked out again if anything has moved.
+    bool partsPlaced();
     unsigned long long placesAt = ~0ull;  // sceneMoves when places were worked out
 
     void placeParts();
