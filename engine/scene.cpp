@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "engine/fast_math.h"
@@ -87,6 +88,23 @@ void highlight(const Light& light, float spec, float s, int acc[3]) {
     for (int k = 0; k < 3; ++k) {
         acc[k] = truncToInt(static_cast<double>(intensityOf(light, k)) * s * p + acc[k]);
     }
+}
+
+// Bit i set for each flag within[i] (0 or 1) of the first n; within holds zeros from n up to
+// the next multiple of 8. Eight flags a byte each make one word: a product gathers their low bits
+// into its top byte.
+std::uint64_t packedFlags(const unsigned char* within, int n) {
+    std::uint64_t bits = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (int i = 0; i < n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, within + i, sizeof word);
+        bits |= ((word * 0x0102040810204080ull) >> 56) << i;
+    }
+#else
+    for (int i = 0; i < n; ++i) bits |= static_cast<std::uint64_t>(within[i]) << i;
+#endif
+    return bits;
 }
 
 }  // namespace
@@ -255,12 +273,16 @@ QUARNEL_WIDE_PASS std::uint64_t Scene::shadowCandidates(const Vec& origin, const
     const float gy = -dir.y / dir.z;
     std::uint64_t candidates = frame.litAlways[light] | surfaceCandidates(origin, dir);
     const int n = frame.count;
+    const float* left = frame.litLeft[light];
+    const float* right = frame.litRight[light];
+    const float* bottom = frame.litBottom[light];
+    const float* top = frame.litTop[light];
+    unsigned char within[kMaxFramed] = {};
     for (int i = 0; i < n; ++i) {
-        const bool within = frame.litLeft[light][i] <= gx && gx <= frame.litRight[light][i] &&
-                            frame.litBottom[light][i] <= gy && gy <= frame.litTop[light][i];
-        candidates |= static_cast<std::uint64_t>(within) << i;
+        within[i] = static_cast<unsigned char>((left[i] <= gx) & (gx <= right[i]) &
+                                               (bottom[i] <= gy) & (gy <= top[i]));
     }
-    return candidates;
+    return candidates | packedFlags(within, n);
 }
 
 void Scene::endFrame() {
