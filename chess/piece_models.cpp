@@ -387,6 +387,77 @@ bool PieceModel::placedMayHit(const SceneObject& part, int index, const PartStre
     return partMayHit(part, stretch);
 }
 
+namespace {
+
+// A distance along the ray, in the piece's frame with 1 / dz given, below which the part,
+// placed as kind between heights low and high, reports no hit; -1e300 where none can be told.
+// A solid's hit lies within its heights up to solidMargin; a surface's comes from a sample
+// height within its own, up to the rounding of the samples and of the frames' heights.
+double partFrom(int kind, double low, double high, double oz, double invDz, double solidMargin) {
+    if (kind != 1 && kind != 2) return -1e300;
+    const double m = kind == 1 ? solidMargin + boxCullMargin * (std::fabs(low) + std::fabs(high))
+                               : 1e-5 * (1.0 + std::fabs(oz) + std::fabs(low) + std::fabs(high));
+    const double t = ((invDz < 0.0 ? high + m : low - m) - oz) * invDz;
+    return t - (kind == 1 ? boxCullMargin : 1e-5) * (1.0 + std::fabs(t));
+}
+
+// NearestChild for parts asked out of their order: a hit is taken when strictly nearer than
+// the one taken, or as near and earlier in the parts' order.
+class NearestPart {
+  public:
+    float best = 1e9f;  // a hit at 1e9 or beyond is never taken
+
+    bool taken() const { return takenIndex >= 0; }
+
+    void offer(SceneObject& part, int index, const Vec& origin, const Vec& dir) {
+        if (!part.intersect(origin, dir, &point, &normal, &t, &color, &ambient, &diffuse,
+                            &specular)) {
+            return;
+        }
+        if (t < best || (t == best && index < takenIndex)) {
+            best = t;
+            takenIndex = index;
+            takenPoint = point;
+            takenNormal = normal;
+            takenColor = color;
+            takenAmbient = ambient;
+            takenDiffuse = diffuse;
+            takenSpecular = specular;
+        }
+    }
+
+    bool report(Vec* hitPoint, Vec* normalOut, float* tOut, Color* colorOut, float* ambientOut,
+                float* diffuseOut, float* specularOut) const {
+        if (takenIndex < 0) return false;
+        *hitPoint = takenPoint;
+        *normalOut = takenNormal;
+        *tOut = best;
+        *colorOut = takenColor;
+        *ambientOut = takenAmbient;
+        *diffuseOut = takenDiffuse;
+        *specularOut = takenSpecular;
+        return true;
+    }
+
+  private:
+    Vec point;
+    Vec normal;
+    Color color;
+    float t = 0.0f;
+    float ambient = 0.0f;
+    float diffuse = 0.0f;
+    float specular = 0.0f;
+    int takenIndex = -1;
+    Vec takenPoint;
+    Vec takenNormal;
+    Color takenColor;
+    float takenAmbient = 0.0f;
+    float takenDiffuse = 0.0f;
+    float takenSpecular = 0.0f;
+};
+
+}  // namespace
+
 bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                            Color* color, float* ambient, float* diffuse, float* specular) {
     // Turn away rays that pass beside the piece before any part is tested. The parts are
@@ -435,14 +506,27 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
         // Every part has the model's material and so writes a whole record with its hit: one
         // record for all parts, the lower body's own in their place among them, reports what
         // the lower body's record of its own would.
-        NearestChild nearest;
-        for (int k = 0; k < placeCount; ++k) {
+        // With a whole record from every hit, the order of asking changes nothing but the work
+        // (ties still go to the earlier part): a falling ray asks from the top part down, a
+        // rising one from the foot up, and no part whose heights it reaches only beyond the
+        // nearest hit found.
+        const double oz = localOrigin.z;
+        const double dz = localDir.z;
+        const double invDz = dz != 0.0 ? 1.0 / dz : 0.0;
+        const double solidMargin =
+            boxCullMargin * (1.0 + std::fabs(localOrigin.x) + std::fabs(localOrigin.y) +
+                             std::fabs(oz) + boundingRadius);
+        NearestPart nearest;
+        const bool falling = dz < 0.0;
+        for (int n = 0; n < placeCount; ++n) {
+            const int k = falling ? placeCount - 1 - n : n;
             const PartPlace& p = places[k];
             if (!placeMeetsStretch(p.kind, p.low, p.high, p.reach, stretch)) continue;
-            nearest.offer(p.part, [&](SceneObject* part, Vec* hp, Vec* n, float* ct, Color* c,
-                                      float* a, float* d, float* s) {
-                return part->intersect(origin, dir, hp, n, ct, c, a, d, s);
-            });
+            if (nearest.taken() && invDz != 0.0 &&
+                partFrom(p.kind, p.low, p.high, oz, invDz, solidMargin) > nearest.best) {
+                continue;
+            }
+            nearest.offer(*p.part, k, origin, dir);
         }
         return nearest.report(hitPoint, normal, t, color, ambient, diffuse, specular);
     }
