@@ -401,61 +401,6 @@ double partFrom(int kind, double low, double high, double oz, double invDz, doub
     return t - (kind == 1 ? boxCullMargin : 1e-5) * (1.0 + std::fabs(t));
 }
 
-// NearestChild for parts asked out of their order: a hit is taken when strictly nearer than
-// the one taken, or as near and earlier in the parts' order.
-class NearestPart {
-  public:
-    float best = 1e9f;  // a hit at 1e9 or beyond is never taken
-
-    bool taken() const { return takenIndex >= 0; }
-
-    void offer(SceneObject& part, int index, const Vec& origin, const Vec& dir) {
-        if (!part.intersect(origin, dir, &point, &normal, &t, &color, &ambient, &diffuse,
-                            &specular)) {
-            return;
-        }
-        if (t < best || (t == best && index < takenIndex)) {
-            best = t;
-            takenIndex = index;
-            takenPoint = point;
-            takenNormal = normal;
-            takenColor = color;
-            takenAmbient = ambient;
-            takenDiffuse = diffuse;
-            takenSpecular = specular;
-        }
-    }
-
-    bool report(Vec* hitPoint, Vec* normalOut, float* tOut, Color* colorOut, float* ambientOut,
-                float* diffuseOut, float* specularOut) const {
-        if (takenIndex < 0) return false;
-        *hitPoint = takenPoint;
-        *normalOut = takenNormal;
-        *tOut = best;
-        *colorOut = takenColor;
-        *ambientOut = takenAmbient;
-        *diffuseOut = takenDiffuse;
-        *specularOut = takenSpecular;
-        return true;
-    }
-
-  private:
-    Vec point;
-    Vec normal;
-    Color color;
-    float t = 0.0f;
-    float ambient = 0.0f;
-    float diffuse = 0.0f;
-    float specular = 0.0f;
-    int takenIndex = -1;
-    Vec takenPoint;
-    Vec takenNormal;
-    Color takenColor;
-    float takenAmbient = 0.0f;
-    float takenDiffuse = 0.0f;
-    float takenSpecular = 0.0f;
-};
-
 }  // namespace
 
 bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
@@ -516,17 +461,20 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
         const double solidMargin =
             boxCullMargin * (1.0 + std::fabs(localOrigin.x) + std::fabs(localOrigin.y) +
                              std::fabs(oz) + boundingRadius);
-        NearestPart nearest;
+        NearestChild nearest;
         const bool falling = dz < 0.0;
         for (int n = 0; n < placeCount; ++n) {
             const int k = falling ? placeCount - 1 - n : n;
             const PartPlace& p = places[k];
             if (!placeMeetsStretch(p.kind, p.low, p.high, p.reach, stretch)) continue;
-            if (nearest.taken() && invDz != 0.0 &&
-                partFrom(p.kind, p.low, p.high, oz, invDz, solidMargin) > nearest.best) {
+            if (nearest.anyTaken() && invDz != 0.0 &&
+                partFrom(p.kind, p.low, p.high, oz, invDz, solidMargin) > nearest.nearest()) {
                 continue;
             }
-            nearest.offer(*p.part, k, origin, dir);
+            nearest.offerAt(
+                p.part, k,
+                [&](SceneObject* part, Vec* hp, Vec* n, float* ct, Color* c, float* a, float* d,
+                    float* s) { return part->intersect(origin, dir, hp, n, ct, c, a, d, s); });
         }
         return nearest.report(hitPoint, normal, t, color, ambient, diffuse, specular);
     }

@@ -48,9 +48,16 @@ class NearestChild {
     // earlier one is taken: ties keep the earlier child.
     template <typename Test>
     void offer(SceneObject* child, Test test) {
+        offerAt(child, takenIndex, test);
+    }
+    // For children offered out of their order: index is the child's place in that order, and
+    // a hit as near as the one taken is taken when the child comes earlier.
+    template <typename Test>
+    void offerAt(SceneObject* child, int index, Test test) {
         if (!test(child, &point, &normal, &t, &color, &ambient, &diffuse, &specular)) return;
-        if (t < best) {
+        if (t < best || (t == best && index < takenIndex)) {
             best = t;
+            takenIndex = index;
             takenPoint = point;
             takenNormal = normal;
             takenColor = color;
@@ -60,6 +67,9 @@ class NearestChild {
             taken = true;
         }
     }
+    // The distance of the child taken so far; 1e9 while none is.
+    float nearest() const { return best; }
+    bool anyTaken() const { return taken; }
 
     // Writes the child taken into the outputs and returns true; false, writing nothing, when
     // no child was.
@@ -86,6 +96,7 @@ class NearestChild {
     float specular = 0.0f;
     float best = 1e9f;  // a hit at 1e9 or beyond is never taken
     bool taken = false;
+    int takenIndex = -1;
     Vec takenPoint;
     Vec takenNormal;
     Color takenColor;
