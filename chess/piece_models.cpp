@@ -113,6 +113,9 @@ struct PartStretch {
     // The ray's line passes at least solidBeyond from the axis as a solid's test sees it, and
     // surfaceBeyond as a surface's first test does.
     double solidBeyond, surfaceBeyond;
+    // The origin's height and the direction's z in the piece's frame, 1 / dz (0 for a level
+    // ray), and how far a solid's hit can stray from its heights.
+    double oz, dz, invDz, solidMargin;
 };
 
 namespace {
@@ -389,16 +392,29 @@ bool PieceModel::placedMayHit(const SceneObject& part, int index, const PartStre
 
 namespace {
 
-// A distance along the ray, in the piece's frame with 1 / dz given, below which the part,
-// placed as kind between heights low and high, reports no hit; -1e300 where none can be told.
-// A solid's hit lies within its heights up to solidMargin; a surface's comes from a sample
-// height within its own, up to the rounding of the samples and of the frames' heights.
-double partFrom(int kind, double low, double high, double oz, double invDz, double solidMargin) {
-    if (kind != 1 && kind != 2) return -1e300;
-    const double m = kind == 1 ? solidMargin + boxCullMargin * (std::fabs(low) + std::fabs(high))
-                               : 1e-5 * (1.0 + std::fabs(oz) + std::fabs(low) + std::fabs(high));
-    const double t = ((invDz < 0.0 ? high + m : low - m) - oz) * invDz;
+// How far from its heights low .. high a hit of a part placed as kind can lie: a solid's lies
+// within them up to the ray's solid margin, a surface's comes from a sample height within its
+// own, up to the rounding of the samples and of the frames' heights.
+double heightMargin(int kind, double low, double high, const PartStretch& ray) {
+    return kind == 1 ? ray.solidMargin + boxCullMargin * (std::fabs(low) + std::fabs(high))
+                     : 1e-5 * (1.0 + std::fabs(ray.oz) + std::fabs(low) + std::fabs(high));
+}
+
+// A distance along the ray below which the part, placed as kind between heights low and high,
+// reports no hit; -1e300 where none can be told.
+double partFrom(int kind, double low, double high, const PartStretch& ray) {
+    if ((kind != 1 && kind != 2) || ray.invDz == 0.0) return -1e300;
+    const double m = heightMargin(kind, low, high, ray);
+    const double t = ((ray.invDz < 0.0 ? high + m : low - m) - ray.oz) * ray.invDz;
     return t - (kind == 1 ? boxCullMargin : 1e-5) * (1.0 + std::fabs(t));
+}
+
+// True when the part lies wholly behind the origin along the ray: every part reports only hits
+// ahead of the origin (a surface searches only ahead of it).
+bool partBehind(int kind, double low, double high, const PartStretch& ray) {
+    if (kind != 1 && kind != 2) return false;
+    const double m = heightMargin(kind, low, high, ray);
+    return ray.dz > 0.0 ? high + m < ray.oz : (ray.dz < 0.0 && low - m > ray.oz);
 }
 
 }  // namespace
@@ -446,6 +462,12 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
         return placedMayHit(*part, tested++, stretch) &&
                part->intersect(origin, dir, p, n, ct, c, a, d, s);
     };
+    stretch.oz = localOrigin.z;
+    stretch.dz = localDir.z;
+    stretch.invDz = localDir.z != 0.0f ? 1.0 / localDir.z : 0.0;
+    stretch.solidMargin =
+        boxCullMargin * (1.0 + std::fabs(localOrigin.x) + std::fabs(localOrigin.y) +
+                         std::fabs(localOrigin.z) + boundingRadius);
     if (shadowQuery) return anyPartHits(origin, dir, stretch);
     if (material != nullptr && partsPlaced()) {
         // Every part has the model's material and so writes a whole record with its hit: one
@@ -455,20 +477,17 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
         // (ties still go to the earlier part): a falling ray asks from the top part down, a
         // rising one from the foot up, and no part whose heights it reaches only beyond the
         // nearest hit found.
-        const double oz = localOrigin.z;
-        const double dz = localDir.z;
-        const double invDz = dz != 0.0 ? 1.0 / dz : 0.0;
-        const double solidMargin =
-            boxCullMargin * (1.0 + std::fabs(localOrigin.x) + std::fabs(localOrigin.y) +
-                             std::fabs(oz) + boundingRadius);
         NearestChild nearest;
-        const bool falling = dz < 0.0;
+        const bool falling = stretch.dz < 0.0;
         for (int n = 0; n < placeCount; ++n) {
             const int k = falling ? placeCount - 1 - n : n;
             const PartPlace& p = places[k];
-            if (!placeMeetsStretch(p.kind, p.low, p.high, p.reach, stretch)) continue;
-            if (nearest.anyTaken() && invDz != 0.0 &&
-                partFrom(p.kind, p.low, p.high, oz, invDz, solidMargin) > nearest.nearest()) {
+            if (!placeMeetsStretch(p.kind, p.low, p.high, p.reach, stretch) ||
+                partBehind(p.kind, p.low, p.high, stretch)) {
+                continue;
+            }
+            if (nearest.anyTaken() &&
+                partFrom(p.kind, p.low, p.high, stretch) > nearest.nearest()) {
                 continue;
             }
             nearest.offerAt(
@@ -499,6 +518,7 @@ bool PieceModel::anyPartHits(const Vec& origin, const Vec& dir, const PartStretc
         for (int k = 0; k < placeCount; ++k) {
             const PartPlace& place = places[solidsFirst[k]];
             if (placeMeetsStretch(place.kind, place.low, place.high, place.reach, stretch) &&
+                !partBehind(place.kind, place.low, place.high, stretch) &&
                 place.part->intersect(origin, dir, &p, &n, &ct, &c, &a, &d, &s) && ct < 1e9f) {
                 return true;
             }
