@@ -44,6 +44,17 @@ bool isIdentityRotation(const Matrix4& m) {
     return true;
 }
 
+// The identity but for the translation in the first three entries of the last row.
+bool isPlainTranslation(const Matrix4& m) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (r == 3 && c < 3) continue;
+            if (m.at(r, c) != (r == c ? 1.0f : 0.0f)) return false;
+        }
+    }
+    return true;
+}
+
 bool sameBits(float a, float b) {
     std::uint32_t x, y;
     std::memcpy(&x, &a, sizeof x);
@@ -118,6 +129,8 @@ void RevolutionSurface::updateMatrix() {
     toLocalRotation = rx.multiply(ry);
     fromLocalRotation = ryInverse.multiply(rxInverse);
     shiftOnly = isIdentityRotation(toLocalRotation);
+    backShiftOnly = shiftOnly && isIdentityRotation(fromLocalRotation) &&
+                    isPlainTranslation(fromLocalTranslation);
     cull.kind = shiftOnly ? CullShape::uprightSurface : CullShape::none;
 }
 
@@ -144,12 +157,24 @@ bool RevolutionSurface::intersect(const Vec& origin, const Vec& dir, Vec* hitPoi
                                   float* specular) {
     Vec o;
     Vec d;
-    if (!shortcutsEnabled() || !toShiftedFrame(origin, dir, &o, &d)) {
+    const bool shifted = shortcutsEnabled() && toShiftedFrame(origin, dir, &o, &d);
+    if (!shifted) {
         o = toLocalRotation.transform(toLocalTranslation.transform(origin));
         d = toLocalRotation.transform(dir);
     }
     if (!intersectLocal(o, d, hitPoint, normal, t, color, ambient, diffuse, specular)) {
         return false;
+    }
+    if (shifted && backShiftOnly && plainVec(*hitPoint) && plainVec(*normal)) {
+        // The way back as the products give it: the identity rotation leaves each non-zero
+        // component as it is, and the translation adds w times the position.
+        const double w = hitPoint->w;
+        hitPoint->set4(static_cast<float>(hitPoint->x + w * fromLocalTranslation.at(3, 0)),
+                       static_cast<float>(hitPoint->y + w * fromLocalTranslation.at(3, 1)),
+                       static_cast<float>(hitPoint->z + w * fromLocalTranslation.at(3, 2)),
+                       hitPoint->w);
+        normal->set4(normal->x, normal->y, normal->z, normal->w);
+        return true;
     }
     *hitPoint = fromLocalTranslation.transform(fromLocalRotation.transform(*hitPoint));
     *normal = fromLocalRotation.transform(*normal);

@@ -67,6 +67,8 @@ class RevolutionSurface : public SceneObject {
   private:
     // Both rotations are the identity: the local frame is a plain shift by position.
     bool shiftOnly = false;
+    // So are the rotation and the translation's own part on the way back.
+    bool backShiftOnly = false;
 
     bool toShiftedFrame(const Vec& origin, const Vec& dir, Vec* o, Vec* d) const;
     // findRoot with the shortcuts, for up to kQuickSteps sub-intervals.
