@@ -115,6 +115,34 @@ Box* ChessBoard::squareBelow(const Vec& origin, const Vec& dir) const {
     return square;
 }
 
+bool ChessBoard::clearlyMissesBox(const Vec& origin, const Vec& dir) const {
+    // The bounding box's test accepts a face only at a point of the ray ahead of the origin
+    // that lies within the box up to its rounding, which m dwarfs; that test writes nothing
+    // when it accepts none.
+    const Box& box = *boundingBox;
+    const double o[3] = {static_cast<double>(origin.x) - box.position.x,
+                         static_cast<double>(origin.y) - box.position.y,
+                         static_cast<double>(origin.z) - box.position.z};
+    const double d[3] = {dir.x, dir.y, dir.z};
+    const double half[3] = {std::fabs(box.halfX), std::fabs(box.halfY), std::fabs(box.halfZ)};
+    const double m = 1e-5 * (1.0 + 2.0 * (std::fabs(o[0]) + std::fabs(o[1]) + std::fabs(o[2])) +
+                             2.0 * (half[0] + half[1] + half[2]));
+    double near = 0.0;
+    double far = 1e300;
+    for (int a = 0; a < 3; ++a) {
+        const double lo = -half[a] - m - o[a];
+        const double hi = half[a] + m - o[a];
+        if (d[a] == 0.0) {
+            if (lo > 0.0 || hi < 0.0) return true;
+            continue;
+        }
+        const double t1 = lo / d[a], t2 = hi / d[a];
+        near = std::max(near, std::min(t1, t2));
+        far = std::min(far, std::max(t1, t2));
+    }
+    return near > far;
+}
+
 bool ChessBoard::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
                            Color* color, float* ambient, float* diffuse, float* specular) {
     const bool quick = shortcutsEnabled() && finiteRay(origin, dir) && gridIntact();
@@ -139,6 +167,7 @@ bool ChessBoard::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
             });
             return nearest.report(hitPoint, normal, t, color, ambient, diffuse, specular);
         }
+        if (clearlyMissesBox(origin, dir)) return false;
     }
 
     // The box encloses every square, so a ray that misses it misses them all. Its hit goes

@@ -47,6 +47,8 @@ class ChessBoard : public Group {
     // The one square that decides what the board reports for a ray that comes down onto the
     // top of the board clearly within that square; null where that cannot be told.
     Box* squareBelow(const Vec& origin, const Vec& dir) const;
+    // True when the ray clearly passes the bounding box by: its test would accept no face.
+    bool clearlyMissesBox(const Vec& origin, const Vec& dir) const;
 };
 
 #endif
