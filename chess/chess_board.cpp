@@ -99,11 +99,12 @@ Box* ChessBoard::squareBelow(const Vec& origin, const Vec& dir) const {
     if (!(oz - top > 1e-3 * scale) || !(halfZ > 0.0)) return nullptr;
     const double t = (top - oz) / dz;
     // The bottom faces lie clearly farther along than the top ones.
-    if (!(2.0 * halfZ / -dz > 1e-4 * (1.0 + t))) return nullptr;
+    if (!(2.0 * halfZ > 1e-4 * (1.0 + t) * -dz)) return nullptr;
     const double px = ox + t * dx, py = oy + t * dy;
     const double hx = squareHalfX, hy = squareHalfY;
-    const double i = std::floor((px - builtCentres[0].x + hx) / (2.0 * hx));
-    const double j = std::floor((py - builtCentres[0].y + hy) / (2.0 * hy));
+    // Only a guess at the square, which is then checked against its own extent.
+    const double i = std::floor((px - builtCentres[0].x + hx) * (0.5 / hx));
+    const double j = std::floor((py - builtCentres[0].y + hy) * (0.5 / hy));
     if (!(i >= 0.0 && i <= 7.0 && j >= 0.0 && j <= 7.0)) return nullptr;
     Box* square = squares[8 * static_cast<int>(i) + static_cast<int>(j)];
     const double inside = 1e-4 * (scale + t);
@@ -159,6 +160,7 @@ bool ChessBoard::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
     }
 
     if (quick) {
+        if (clearlyMissesBox(origin, dir)) return false;
         if (Box* square = squareBelow(origin, dir)) {
             NearestChild nearest;
             nearest.offer(square, [&](SceneObject* child, Vec* p, Vec* n, float* ct, Color* c,
@@ -167,7 +169,6 @@ bool ChessBoard::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
             });
             return nearest.report(hitPoint, normal, t, color, ambient, diffuse, specular);
         }
-        if (clearlyMissesBox(origin, dir)) return false;
     }
 
     // The box encloses every square, so a ray that misses it misses them all. Its hit goes
