@@ -470,13 +470,12 @@ bool PieceModel::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec
                          std::fabs(localOrigin.z) + boundingRadius);
     if (shadowQuery) return anyPartHits(origin, dir, stretch);
     if (material != nullptr && partsPlaced()) {
-        // Every part has the model's material and so writes a whole record with its hit: one
-        // record for all parts, the lower body's own in their place among them, reports what
-        // the lower body's record of its own would.
-        // With a whole record from every hit, the order of asking changes nothing but the work
-        // (ties still go to the earlier part): a falling ray asks from the top part down, a
-        // rising one from the foot up, and no part whose heights it reaches only beyond the
-        // nearest hit found.
+        // Every part has the model's material and so writes a whole record with its hit. So
+        // one record for all parts (the lower body's own in their place among them) reports
+        // what the lower body's record of its own would, and the order of asking changes
+        // nothing but the work, ties still going to the earlier part: a falling ray asks from
+        // the top part down, a rising one from the foot up, and no part whose heights it
+        // reaches only beyond the nearest hit found.
         NearestChild nearest;
         const bool falling = stretch.dz < 0.0;
         for (int n = 0; n < placeCount; ++n) {

@@ -91,8 +91,8 @@ void highlight(const Light& light, float spec, float s, int acc[3]) {
 }
 
 // Bit i set for each flag within[i] (0 or 1) of the first n; within holds zeros from n up to
-// the next multiple of 8. Eight flags a byte each make one word: a product gathers their low bits
-// into its top byte.
+// the next multiple of 8. Eight flags of a byte each make one word, and a product gathers
+// their low bits into its top byte.
 std::uint64_t packedFlags(const unsigned char* within, int n) {
     std::uint64_t bits = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
