@@ -294,7 +294,7 @@ bool Scene::framed() const {
     return frame.active && frame.count == static_cast<int>(objects.size()) && shortcutsEnabled();
 }
 
-QUARNEL_WIDE_PASS std::uint64_t Scene::surfaceCandidates(const Vec& origin, const Vec& dir) const {
+QUARNEL_WIDE_PASS std::uint64_t Scene::surfacePass(const Vec& origin, const Vec& dir) const {
     std::uint64_t candidates = 0;
     const int n = frame.surfaces;
     if (n == 0) return 0;

@@ -90,8 +90,11 @@ class Scene {
 
     // The objects the ray may hit, as bits in list order; every object outside a frame.
     std::uint64_t candidatesFor(const Vec& origin, const Vec& dir) const;
-    // Those of the upright surfaces alone.
-    std::uint64_t surfaceCandidates(const Vec& origin, const Vec& dir) const;
+    // Those of the upright surfaces alone; none without such surfaces, without a pass.
+    std::uint64_t surfaceCandidates(const Vec& origin, const Vec& dir) const {
+        return frame.surfaces == 0 ? 0 : surfacePass(origin, dir);
+    }
+    std::uint64_t surfacePass(const Vec& origin, const Vec& dir) const;
     // The same for a shadow ray that runs through the light numbered light.
     std::uint64_t shadowCandidates(const Vec& origin, const Vec& dir, std::size_t light) const;
     void seeFromLights();
