@@ -119,7 +119,8 @@ Box* ChessBoard::squareBelow(const Vec& origin, const Vec& dir) const {
 bool ChessBoard::clearlyMissesBox(const Vec& origin, const Vec& dir) const {
     // The bounding box's test accepts a face only at a point of the ray ahead of the origin
     // that lies within the box up to its rounding, which m dwarfs; that test writes nothing
-    // when it accepts none.
+    // when it accepts none. The ray is within the box's heights only over one stretch, and
+    // misses where it lies beside the box all along that stretch.
     const Box& box = *boundingBox;
     const double o[3] = {static_cast<double>(origin.x) - box.position.x,
                          static_cast<double>(origin.y) - box.position.y,
@@ -128,20 +129,17 @@ bool ChessBoard::clearlyMissesBox(const Vec& origin, const Vec& dir) const {
     const double half[3] = {std::fabs(box.halfX), std::fabs(box.halfY), std::fabs(box.halfZ)};
     const double m = 1e-5 * (1.0 + 2.0 * (std::fabs(o[0]) + std::fabs(o[1]) + std::fabs(o[2])) +
                              2.0 * (half[0] + half[1] + half[2]));
-    double near = 0.0;
-    double far = 1e300;
-    for (int a = 0; a < 3; ++a) {
-        const double lo = -half[a] - m - o[a];
-        const double hi = half[a] + m - o[a];
-        if (d[a] == 0.0) {
-            if (lo > 0.0 || hi < 0.0) return true;
-            continue;
-        }
-        const double t1 = lo / d[a], t2 = hi / d[a];
-        near = std::max(near, std::min(t1, t2));
-        far = std::min(far, std::max(t1, t2));
+    if (d[2] == 0.0) return std::fabs(o[2]) > half[2] + m;
+    const double inverse = 1.0 / d[2];
+    const double t1 = (-half[2] - m - o[2]) * inverse, t2 = (half[2] + m - o[2]) * inverse;
+    const double near = std::max(0.0, std::min(t1, t2));
+    const double far = std::max(t1, t2);
+    if (near > far) return true;
+    for (int a = 0; a < 2; ++a) {
+        const double p = o[a] + near * d[a], q = o[a] + far * d[a];
+        if (std::min(p, q) > half[a] + m || std::max(p, q) < -half[a] - m) return true;
     }
-    return near > far;
+    return false;
 }
 
 bool ChessBoard::intersect(const Vec& origin, const Vec& dir, Vec* hitPoint, Vec* normal, float* t,
